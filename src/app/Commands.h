@@ -1,0 +1,28 @@
+// The subcommands of the warpslide program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ws::app {
+
+struct RunOptions {
+    bool headless = false;
+    std::string levels;      // folder with catalogue.json; empty: the default
+    std::string save;        // save file; empty: nothing is kept after the run
+    uint64_t seed = 1;
+    float frameTime = 1.0f / 60.0f;
+    std::string script;      // empty: no events, just `frames` frames and one snapshot
+    std::string record;      // empty: standard output
+    int frames = 0;
+    bool log = false;        // echo the game's log to stderr
+};
+
+// Runs the game without a window; returns the process exit code.
+int RunHeadless(const RunOptions& options);
+
+// Checks level files (or every file of a catalogue folder); returns the process exit code.
+int ValidateLevels(const std::vector<std::string>& paths);
+
+}  // namespace ws::app

@@ -1,0 +1,76 @@
+// The whole game without a window: the real scene and levels on the headless engine, driven by calls
+// that read like play (keys, swipes, clicks, ad events) and read back as a JSON snapshot.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Catalogue.h"
+#include "core/Types.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+
+namespace ws {
+class SimulatedAdService;
+class HeadlessAudio;
+}  // namespace ws
+
+namespace ws::app {
+
+struct GameOptions {
+    std::string levelsFolder;  // empty: the default folder
+    std::string saveFile;      // empty: a store in memory, forgotten at the end
+    uint64_t seed = 1;
+    float frameTime = 1.0f / 60.0f;
+    bool echoLog = false;
+};
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(GameOptions options);
+    ~HeadlessGame();
+
+    Engine& engine() { return *engine_; }
+    const content::Catalogue& catalogue() const { return catalogue_; }
+
+    void Frames(int count);
+    void Seconds(double seconds);
+
+    // Input reaches the game at the start of the next frame.
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    void TapKey(Key key);  // down and up in one frame
+    void TouchBegin(Vec2 point, int finger = 0);
+    void TouchMove(Vec2 point, int finger = 0);
+    void TouchEnd(Vec2 point, int finger = 0);
+    // A quick swipe of 150 pixels from the middle of the screen, over a few frames.
+    void Swipe(Vec2 direction);
+
+    // A tap on a control named by its path below the scene root ("Canvas/InGamePage/RestartBtn") or a
+    // level button "Canvas/LevelSelectPage/LevelGrid/3" (the third). False, with `error` set, when the
+    // control is missing, hidden or not interactable.
+    bool Click(const std::string& path, std::string& error);
+    bool SetToggle(const std::string& path, bool on, std::string& error);
+
+    // The simulated advertising service, by hand.
+    int AdFill();
+    int AdFail(const std::string& message);
+    int AdReward();
+    int AdClose();
+
+    GameObject* Find(const std::string& path) const;
+    nlohmann::json Snapshot();
+
+private:
+    GameOptions options_;
+    content::Catalogue catalogue_;
+    std::unique_ptr<Engine> engine_;
+    SimulatedAdService* ads_ = nullptr;
+    HeadlessAudio* audio_ = nullptr;
+    class Recorder;
+    std::unique_ptr<Recorder> recorder_;
+};
+
+}  // namespace ws::app

@@ -1,0 +1,86 @@
+// The headless run: the real scene on the engine with null rendering, recorded audio and scripted
+// input, writing one JSON object per snapshot to the record.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Commands.h"
+#include "app/HeadlessGame.h"
+#include "app/Script.h"
+
+namespace ws::app {
+
+namespace {
+
+// Runs one line; false with `error` set when it cannot be carried out.
+bool Execute(HeadlessGame& game, const ScriptLine& l, std::ostream& record, std::string& error) {
+    using K = ScriptLine::Kind;
+    switch (l.kind) {
+        case K::WaitSeconds: game.Seconds(l.amount); return true;
+        case K::WaitFrames: game.Frames(static_cast<int>(l.amount)); return true;
+        case K::Key: game.TapKey(l.key); return true;
+        case K::Press: game.PressKey(l.key); return true;
+        case K::Release: game.ReleaseKey(l.key); return true;
+        case K::TouchBegin: game.TouchBegin(l.point, l.finger); return true;
+        case K::TouchMove: game.TouchMove(l.point, l.finger); return true;
+        case K::TouchEnd: game.TouchEnd(l.point, l.finger); return true;
+        case K::Swipe: game.Swipe(l.point); return true;
+        case K::Click: return game.Click(l.text, error);
+        case K::Toggle: return game.SetToggle(l.text, l.on, error);
+        case K::AdFill: game.AdFill(); return true;
+        case K::AdFail: game.AdFail(l.text); return true;
+        case K::AdReward: game.AdReward(); return true;
+        case K::AdClose: game.AdClose(); return true;
+        case K::Snapshot: record << game.Snapshot().dump() << '\n'; return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+    Script script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "warpslide: cannot read the script %s\n", options.script.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!ParseScript(text.str(), options.script, script, error)) {
+            std::fprintf(stderr, "warpslide: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    std::ofstream file;
+    if (!options.record.empty()) {
+        file.open(options.record, std::ios::trunc);
+        if (!file) {
+            std::fprintf(stderr, "warpslide: cannot write the record %s\n", options.record.c_str());
+            return 1;
+        }
+    }
+    std::ostream& record = options.record.empty() ? std::cout : file;
+
+    HeadlessGame game({.levelsFolder = options.levels, .saveFile = options.save, .seed = options.seed,
+                       .frameTime = options.frameTime, .echoLog = options.log});
+    if (options.script.empty()) {
+        game.Frames(options.frames);
+        record << game.Snapshot().dump() << '\n';
+        return 0;
+    }
+    for (const ScriptLine& line : script.lines) {
+        std::string error;
+        if (!Execute(game, line, record, error)) {
+            std::fprintf(stderr, "warpslide: %s:%d: %s\n", options.script.c_str(), line.line, error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace ws::app

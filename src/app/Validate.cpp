@@ -1,0 +1,33 @@
+// The validate command: reads level files the way the game does and reports every fault.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Commands.h"
+#include "content/Catalogue.h"
+#include "content/LevelFile.h"
+
+namespace ws::app {
+
+int ValidateLevels(const std::vector<std::string>& paths) {
+    int faults = 0, files = 0;
+    const auto report = [&](const std::vector<std::string>& errors, const std::vector<std::string>& warnings) {
+        for (const auto& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
+        for (const auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+        faults += static_cast<int>(errors.size());
+    };
+    for (const std::string& path : paths) {
+        if (std::filesystem::is_directory(path)) {
+            const auto catalogue = content::LoadCatalogue(path);
+            report(catalogue.errors, catalogue.warnings);
+            files += static_cast<int>(catalogue.levels.size()) + (catalogue.menu ? 1 : 0);
+        } else {
+            const auto level = content::LoadLevelFile(path);
+            report(level.errors, level.warnings);
+            ++files;
+        }
+    }
+    std::printf("%d file%s checked, %d fault%s\n", files, files == 1 ? "" : "s", faults, faults == 1 ? "" : "s");
+    return faults == 0 ? 0 : 1;
+}
+
+}  // namespace ws::app

@@ -1,0 +1,50 @@
+// The level objects' one-shot sounds, played from a pool of reusable sources that grows when all are busy.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
+
+namespace ws {
+
+class GameObject;
+
+class PlayAudioEffect : public Component {
+public:
+    static inline Singleton<PlayAudioEffect> instance;
+
+    TemplatePtr AudioSourcePrefeb;  // a template whose root carries the AudioSource to copy
+    Ref<GameObject> PoolParent;
+    int maxStartingSize = 5;
+    std::vector<Ref<AudioSource>> AudioPool;
+    AudioClipPtr unitDeathClip;
+    AudioClipPtr unitWormHoleClip;
+    AudioClipPtr switchOnClip;
+    AudioClipPtr unitTeleportAnimationClip;
+    AudioClipPtr PlayerDeathEffectClip;
+
+    void PlayAudioFromPoolSource(const AudioClipPtr& clip);
+    void PlayUnitDeathSound();
+    void PlayUnitWormHoleSound();
+    void PlaySwitchOnClip();
+    void PlayPlayerOnTeleporterAnimationAudio();
+    void PlayPlayerDeathEffectAudio();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    void CreateAudioSourcePool();
+    AudioSource* CreatePooledSource();
+    void ReportPrefabFault(const std::string& what);
+
+    bool prefabFaultReported_ = false;  // a broken template is reported once, not on every effect
+};
+
+}  // namespace ws

@@ -1,0 +1,75 @@
+#include "content/Catalogue.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/LevelFile.h"
+
+namespace ws::content {
+
+namespace {
+void Take(LevelFileResult& r, Catalogue& c) {
+    c.errors.insert(c.errors.end(), r.errors.begin(), r.errors.end());
+    c.warnings.insert(c.warnings.end(), r.warnings.begin(), r.warnings.end());
+}
+}  // namespace
+
+Catalogue LoadCatalogue(const std::string& folder) {
+    Catalogue catalogue;
+    const std::filesystem::path dir(folder);
+    const std::string listPath = (dir / "catalogue.json").string();
+    std::ifstream in(listPath);
+    if (!in) {
+        catalogue.errors.push_back(listPath + ": cannot be read; no levels are loaded");
+        return catalogue;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json list;
+    try {
+        list = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        catalogue.errors.push_back(listPath + ": not valid JSON: " + e.what());
+        return catalogue;
+    }
+    if (!list.is_object() || !list.contains("levels") || !list["levels"].is_array()) {
+        catalogue.errors.push_back(listPath + ": field levels: missing; expected {\"menu\": \"menu.tmj\", \"levels\": [\"01.tmj\", ...]}");
+        return catalogue;
+    }
+    if (list.contains("menu") && list["menu"].is_string()) {
+        auto menu = LoadLevelFile((dir / list["menu"].get<std::string>()).string());
+        Take(menu, catalogue);
+        catalogue.menu = menu.level;
+    } else {
+        catalogue.errors.push_back(listPath + ": field menu: missing; the home menu needs its board");
+    }
+    for (const auto& entry : list["levels"]) {
+        if (!entry.is_string()) {
+            catalogue.errors.push_back(listPath + ": field levels: entry " + std::to_string(catalogue.levels.size()) + " is not a file name");
+            catalogue.levels.push_back(nullptr);
+            catalogue.files.emplace_back();
+            continue;
+        }
+        const std::string file = (dir / entry.get<std::string>()).string();
+        auto level = LoadLevelFile(file);
+        Take(level, catalogue);
+        catalogue.levels.push_back(level.level);
+        catalogue.files.push_back(file);
+    }
+    return catalogue;
+}
+
+std::string DefaultLevelsFolder() {
+    if (const char* env = std::getenv("WARPSLIDE_LEVELS"); env && *env) return env;
+#ifdef WS_SOURCE_DIR
+    return std::string(WS_SOURCE_DIR) + "/levels";
+#else
+    return "levels";
+#endif
+}
+
+}  // namespace ws::content

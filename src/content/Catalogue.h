@@ -1,0 +1,24 @@
+// The level catalogue: levels/catalogue.json names the menu board and the levels in their order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Template.h"
+
+namespace ws::content {
+
+struct Catalogue {
+    TemplatePtr menu;
+    std::vector<TemplatePtr> levels;  // catalogue order; a refused file leaves its entry empty, so IDs stay put
+    std::vector<std::string> files;   // the level files, in the same order
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+
+Catalogue LoadCatalogue(const std::string& folder);
+
+// The levels folder next to the program's sources, or $WARPSLIDE_LEVELS when set.
+std::string DefaultLevelsFolder();
+
+}  // namespace ws::content

@@ -1,0 +1,30 @@
+// Effect templates: short particle effects created at the top level of the scene, which remove
+// themselves once played.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Template.h"
+
+namespace ws::content {
+
+// Destroys its object a fixed time after it was created.
+class EffectLifetime : public Component {
+public:
+    float seconds = 1.0f;
+
+protected:
+    void OnStart() override;
+
+private:
+    Routine Expire();
+};
+
+// A template of a one-shot effect of the given look that lasts `seconds`.
+TemplatePtr MakeEffect(const std::string& name, const std::string& look, float seconds);
+
+const TemplatePtr& UnitDeathEffect();
+const TemplatePtr& StarCollectEffect();
+
+}  // namespace ws::content

@@ -1,0 +1,22 @@
+// Level files: Tiled JSON maps (.tmj) read into level templates. docs/levels.md describes the format.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Template.h"
+
+namespace ws::content {
+
+struct LevelFileResult {
+    TemplatePtr level;                  // null when the file was refused
+    std::vector<std::string> errors;    // each names the file, and the object and field where it applies
+    std::vector<std::string> warnings;  // the level loads all the same
+    std::string title;                  // the map's "title" property, else the file name
+};
+
+LevelFileResult LoadLevelFile(const std::string& path);
+// The same from text already read; `path` only names the file in messages and sets the template's name.
+LevelFileResult ParseLevel(const std::string& text, const std::string& path);
+
+}  // namespace ws::content

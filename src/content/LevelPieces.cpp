@@ -1,0 +1,233 @@
+#include "content/LevelPieces.h"
+
+#include <map>
+
+#include "content/Clips.h"
+#include "content/Effects.h"
+#include "flow/LevelInfo.h"
+#include "motion/DeathEffect.h"
+#include "motion/UnitAnimations.h"
+#include "motion/UnitMover.h"
+#include "objects/Battery.h"
+#include "objects/CollectableStar.h"
+#include "objects/ScaleAnimDelay.h"
+#include "objects/SwitchEffect.h"
+#include "objects/SwitchToggle.h"
+#include "objects/Teleporter.h"
+#include "objects/ToggleableWall.h"
+#include "objects/Transporter.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Render.h"
+#include "platform/Trigger.h"
+#include "platform/Tween.h"
+#include "ui/UiBlockAction.h"
+
+namespace ws::content {
+
+namespace {
+
+// Shares of a cell: a unit's box, and the trigger boxes of the things it slides into.
+constexpr float kUnitBox = 0.8f;
+constexpr float kTriggerBox = 0.5f;
+
+MeshRenderer& Mesh(GameObject& o, const std::string& mesh, Color color, Vec3 size) {
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.size = size;
+    r.materials = {Material{color}};
+    return r;
+}
+
+BoxCollider& Box(GameObject& o, float size, bool trigger) {
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = Vec3(size);
+    box.isTrigger = trigger;
+    return box;
+}
+
+AudioSource& Source(GameObject& o, const AudioClipPtr& clip) {
+    auto& source = o.AddComponent<AudioSource>();
+    source.clip = clip;
+    return source;
+}
+
+struct Built {
+    std::map<int, GameObject*> objects;
+    std::map<int, Transporter*> pads;
+    std::map<int, SwitchToggle*> switches;
+};
+
+void BuildUnit(GameObject& o, const Piece& p, float cs) {
+    auto& mover = o.AddComponent<UnitMover>();
+    mover.left = p.left;
+    mover.right = p.right;
+    mover.up = p.up;
+    mover.down = p.down;
+    mover.isMainPlayer = p.isMainPlayer;
+    auto& death = o.AddComponent<DeathEffect>();
+    death.DeathPS = UnitDeathEffect();
+    death.isMainPlayer = p.isMainPlayer;
+    Box(o, kUnitBox * cs, false);
+    auto& body = o.engine().CreateObject("Body", &o);
+    Mesh(body, p.isMainPlayer ? "player" : "unit", p.isMainPlayer ? Color{0.2f, 0.6f, 1.0f, 1} : Color{0.85f, 0.55f, 0.2f, 1},
+         Vec3(kUnitBox * cs));
+    if (!p.isMainPlayer) return;
+    o.SetTag("Player");
+    auto& idle = body.AddComponent<TweenAnimation>();  // a gentle bob of the body, not of the unit
+    idle.property = TweenProperty::LocalPositionAxis;
+    idle.axis = Axis::Y;
+    idle.to = Vec3(0.08f * cs);
+    idle.duration = 0.6f;
+    idle.loops = -1;
+    idle.loopType = LoopType::Yoyo;
+    idle.ease = Ease::InOutQuad;
+    idle.autoPlay = false;
+    o.AddComponent<UnitAnimations>().IdealAnimation = &idle;
+}
+
+void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
+    const GameClips& clips = Clips();
+    switch (p.kind) {
+        case PieceKind::Obstacle: Mesh(o, "block", {0.45f, 0.47f, 0.55f, 1}, Vec3(cs)); break;
+        case PieceKind::Unit: BuildUnit(o, p, cs); break;
+        case PieceKind::Star: {
+            auto& star = o.AddComponent<CollectableStar>();
+            Box(o, kTriggerBox * cs, true);
+            Source(o, clips.starCollect);
+            auto& mesh = o.engine().CreateObject("StarMesh", &o);
+            Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.5f * cs));
+            star.starMesh = &mesh;
+            star.starColletedParticalSystem = StarCollectEffect();
+            star.myCollectClip = clips.starCollect;
+            break;
+        }
+        case PieceKind::Teleporter: {
+            auto& teleporter = o.AddComponent<Teleporter>();
+            Box(o, kTriggerBox * cs, true);
+            Source(o, clips.teleportWin);
+            Mesh(o, "teleporter", {0.6f, 0.3f, 0.9f, 1}, Vec3(0.8f * cs, 0.1f * cs, 0.8f * cs));
+            auto& active = o.engine().CreateObject("ActiveEffect", &o).AddComponent<ParticleEffect>();
+            active.effect = "teleporter-active";
+            active.duration = 1e9f;
+            teleporter.TeleporterActivePS = &active;
+            teleporter.winTeleportClip = clips.teleportWin;
+            break;
+        }
+        case PieceKind::Battery: {
+            auto& battery = o.AddComponent<Battery>();
+            battery.MyTrigger = &Box(o, kTriggerBox * cs, true);
+            battery.MoveSpeed = p.moveSpeed;
+            battery.myCollectClip = clips.batteryCollect;
+            Source(o, clips.batteryCollect);
+            Mesh(o, "battery", {0.3f, 1.0f, 0.5f, 1}, Vec3(0.3f * cs, 0.5f * cs, 0.3f * cs));
+            break;
+        }
+        case PieceKind::Transporter: {
+            auto& pad = o.AddComponent<Transporter>();
+            Box(o, kTriggerBox * cs, true);
+            pad.TakeMyColor = p.takeMyColor;
+            pad.MyColor = p.color;
+            pad.myMeshRenderer = &Mesh(o, "pad", p.color, Vec3(0.8f * cs, 0.05f * cs, 0.8f * cs));
+            built.pads[p.id] = &pad;
+            break;
+        }
+        case PieceKind::Switch: {
+            auto& sw = o.AddComponent<SwitchToggle>();
+            Box(o, kTriggerBox * cs, true);
+            sw.MyColor = p.color;
+            auto& mesh = Mesh(o, "switch", {0.5f, 0.5f, 0.5f, 1}, Vec3(0.7f * cs, 0.08f * cs, 0.7f * cs));
+            mesh.materials.push_back(Material{p.color});  // the second material shows the switch's colour
+            sw.myMeshRenderer = &mesh;
+            built.switches[p.id] = &sw;
+            break;
+        }
+        case PieceKind::Wall: {
+            auto& wall = o.AddComponent<ToggleableWall>();
+            auto& spikes = o.engine().CreateObject("Spikes", &o);
+            Mesh(spikes, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, wall.endValue, 0.9f * cs));
+            spikes.SetLocalPosition({0.0f, p.spikesUp ? 0.0f : -wall.endValue, 0.0f}, Motion::Jump);
+            wall.SpikeNodes = &spikes;
+            auto& effect = o.AddComponent<SwitchEffect>();
+            effect.MyRenderer = &Mesh(o, "wall-base", {1, 1, 1, 1}, Vec3(0.95f * cs, 0.05f * cs, 0.95f * cs));
+            break;
+        }
+        case PieceKind::Block: {
+            o.SetLocalScale(Vec3(cs));  // the block's top moves 0.2 of its own units: a fifth of a cell
+            auto& block = o.AddComponent<UiBlockAction>();
+            block.MyType = static_cast<UIBlockType>(p.blockType);
+            Box(o, kTriggerBox, true);
+            Mesh(o, "block-base", {0.25f, 0.25f, 0.3f, 1}, Vec3(0.8f, 0.2f, 0.8f));
+            auto& top = o.engine().CreateObject("Top", &o);
+            top.SetLocalPosition({0.0f, 0.2f, 0.0f}, Motion::Jump);
+            static const Color kTops[] = {{0.3f, 0.85f, 0.4f, 1}, {0.3f, 0.6f, 1.0f, 1}, {0.95f, 0.7f, 0.2f, 1}};
+            Mesh(top, p.blockType == 1 ? "block-select" : p.blockType == 2 ? "block-settings" : "block-play",
+                 kTops[p.blockType >= 0 && p.blockType < 3 ? p.blockType : 0], Vec3(0.7f, 0.1f, 0.7f));
+            block.ButtonTop = &top;
+            break;
+        }
+    }
+    if (p.scaleIn) o.AddComponent<scaleAnimDelay>();
+}
+
+// References between pieces are wired once every piece exists.
+void Wire(const LevelData& data, Built& built) {
+    for (const Piece& p : data.pieces) {
+        GameObject* o = built.objects[p.id];
+        if (p.kind == PieceKind::Transporter)
+            if (auto it = built.pads.find(p.endPoint); it != built.pads.end()) o->GetComponent<Transporter>()->EndPoint = it->second;
+        if (p.kind != PieceKind::Wall) continue;
+        auto* effect = o->GetComponent<SwitchEffect>();
+        auto* wall = o->GetComponent<ToggleableWall>();
+        if (auto it = built.switches.find(p.mySwitch); it != built.switches.end()) effect->MySwitch = it->second;
+        const auto add = [wall](ActionList& list, const std::vector<std::string>& names) {
+            for (const std::string& name : names) {
+                if (name == "MoveUpSpike") list.Add<&ToggleableWall::MoveUpSpike>(*wall, name);
+                if (name == "MoveDownSpike") list.Add<&ToggleableWall::MoveDownSpike>(*wall, name);
+            }
+        };
+        add(effect->SwitchTurnOn, p.turnOn);
+        add(effect->SwitchTurnOff, p.turnOff);
+    }
+}
+
+}  // namespace
+
+TemplatePtr MakeLevelTemplate(std::shared_ptr<const LevelData> data) {
+    auto t = std::make_shared<Template>();
+    t->name = data->name;
+    t->build = [data](GameObject& root) {
+        Engine& engine = root.engine();
+        auto& info = root.AddComponent<LevelInfo>();
+        info.GridSize = {data->width, data->height};
+        info.CellSize = data->cellSize;
+        info.OriginPosition = data->origin;
+        info.isMenuLevel = data->isMenuLevel;
+
+        std::map<std::string, GameObject*> groups;
+        for (const std::string& layer : data->layers) {
+            auto& group = engine.CreateObject(layer, &root);
+            group.AddComponent<TileMap>();
+            groups[layer] = &group;
+        }
+        info.ObsticalTileMap = groups[kObstacleLayer];
+        info.MovingUnitTileMap = groups[kUnitLayer];
+        info.StarTileMap = groups[kStarLayer];
+
+        Built built;
+        const float cs = data->cellSize;
+        for (const Piece& p : data->pieces) {
+            const std::string name = p.name.empty() ? p.layer + "-" + std::to_string(p.id) : p.name;
+            auto& o = engine.CreateObject(name, groups[p.layer]);
+            const Vec3 anchor = data->origin + Vec3(static_cast<float>(p.cell.x) * cs, 0.0f, static_cast<float>(p.cell.y) * cs);
+            o.SetLocalPosition(anchor, Motion::Jump);  // groups sit at the board's origin
+            BuildPiece(o, p, cs, built);
+            built.objects[p.id] = &o;
+        }
+        Wire(*data, built);
+    };
+    return t;
+}
+
+}  // namespace ws::content

@@ -1,0 +1,23 @@
+// The authored scene: the singletons on their objects, the level catalogue, and every page and popup
+// with its controls bound to their handlers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Template.h"
+
+namespace ws::content {
+
+struct SceneSettings {
+    std::vector<TemplatePtr> levels;  // catalogue order; an empty entry is a level that failed to load
+    TemplatePtr menu;
+    std::string interstitialAdUnit = "sim-interstitial-warpslide";
+    std::string rewardedAdUnit = "sim-rewarded-warpslide";
+    int maxTryAfterAdShow = 6;
+};
+
+// The scene's root is named "Game"; its objects are found by path from there ("Canvas/InGamePage/RestartBtn").
+Template MakeGameScene(SceneSettings settings);
+
+}  // namespace ws::content

@@ -1,0 +1,307 @@
+#include "content/Screens.h"
+
+#include <memory>
+
+#include "ads/AdManager.h"
+#include "audio/SoundManager.h"
+#include "content/SoundCue.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Tween.h"
+#include "ui/ButtonClickHandler.h"
+#include "ui/DecideStar.h"
+#include "ui/LevelCompletePopupShower.h"
+
+namespace ws::content {
+
+namespace {
+
+constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.92f};
+constexpr Color kButton{0.2f, 0.55f, 0.95f, 1.0f};
+constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr Rect kFull{0, 0, kReferenceWidth, kReferenceHeight};
+constexpr Rect kPopup{47, 198, 320, 340};
+
+GameObject& MakePanel(GameObject& parent, const std::string& name, Rect rect, Color color) {
+    auto& o = parent.engine().CreateObject(name, &parent);
+    auto& image = o.AddComponent<Image>();
+    image.rect = rect;
+    image.color = color;
+    return o;
+}
+
+template <auto Method>
+void Bind(Button& button, ButtonClickHandler* handler) {
+    Ref<ButtonClickHandler> ref(handler);
+    button.AddListener([ref] {
+        if (ButtonClickHandler* h = ref.get()) (h->*Method)();
+    });
+}
+
+template <auto Method>
+void BindAds(Button& button, AdManager* ads) {
+    Ref<AdManager> ref(ads);
+    button.AddListener([ref] {
+        if (AdManager* a = ref.get()) (a->*Method)();
+    });
+}
+
+// An on/off switch of a setting; its press animation is a short pulse of its scale.
+Toggle& MakeToggle(GameObject& parent, const std::string& name, Rect rect, const std::string& label, ToggleGroup& group,
+                   bool on, Ref<TweenAnimation>& animation) {
+    auto& o = parent.engine().CreateObject(name, &parent);
+    auto& background = o.AddComponent<Image>();
+    background.rect = rect;
+    background.color = kButton;
+    auto& toggle = o.AddComponent<Toggle>();
+    toggle.rect = rect;
+    toggle.SetIsOnWithoutNotify(on);
+    toggle.SetGroup(group);
+    MakeLabel(o, "Label", rect, label, 22.0f);
+    auto& pulse = o.AddComponent<TweenAnimation>();
+    pulse.property = TweenProperty::Scale;
+    pulse.to = Vec3(1.15f);
+    pulse.duration = 0.1f;
+    pulse.loops = 2;
+    pulse.loopType = LoopType::Yoyo;
+    pulse.autoPlay = false;
+    animation = &pulse;
+    return toggle;
+}
+
+template <auto Method>
+void BindToggle(Toggle& toggle, ButtonClickHandler* handler) {
+    Ref<ButtonClickHandler> ref(handler);
+    toggle.AddListener([ref](bool value) {
+        if (ButtonClickHandler* h = ref.get()) (h->*Method)(value);
+    });
+}
+
+GameObject& HomePage(GameObject& canvas) {
+    auto& page = MakePanel(canvas, "HomePage", kFull, kClear);
+    MakeLabel(page, "Title", {57, 630, 300, 60}, "warpslide", 44.0f);
+    MakeLabel(page, "Hint", {27, 40, 360, 60}, "Swipe or press W A S D: push your unit onto a block", 18.0f);
+    return page;
+}
+
+GameObject& InGamePage(GameObject& canvas, ButtonClickHandler* h, AdManager* ads, UIScreenManager& manager) {
+    auto& page = MakePanel(canvas, "InGamePage", kFull, kClear);
+    manager.LevelTxt = &MakeLabel(page, "LevelText", {107, 680, 200, 40}, "Level - 1", 26.0f);
+    auto& restart = MakeButton(page, "RestartBtn", {12, 676, 84, 48}, "Restart");
+    Bind<&ButtonClickHandler::ResetBtnClicked>(restart, h);
+    Bind<&ButtonClickHandler::RestartBtnAudio>(restart, h);
+    auto& home = MakeButton(page, "HomeBtn", {318, 676, 84, 48}, "Home");
+    Bind<&ButtonClickHandler::GotoHomeBtn>(home, h);
+    Bind<&ButtonClickHandler::BackBtAudio>(home, h);
+    auto& skip = MakeButton(page, "LevelSkipBtn", {137, 20, 140, 48}, "Skip level");
+    Bind<&ButtonClickHandler::LevelSkipPopupOpenBtnClicked>(skip, h);
+    BindAds<&AdManager::DecidePopupBtn>(skip, ads);
+    Bind<&ButtonClickHandler::PlayBtnAudio>(skip, h);
+    if (h) h->LevelSkipBtn = &skip.gameObject();
+    return page;
+}
+
+GameObject& SkipPopup(GameObject& inGame, ButtonClickHandler* h, AdManager* ads) {
+    auto& popup = MakePanel(inGame, "SkipLevelPopup", kPopup, kPanel);
+    MakeLabel(popup, "Title", {67, 470, 280, 48}, "Skip this level?", 28.0f);
+    MakeLabel(popup, "Offer", {67, 420, 280, 40}, "Watch a video to go on", 18.0f);
+
+    auto& watch = MakePanel(popup, "WatchVideoGroup", {87, 320, 240, 80}, kClear);
+    auto& watchBtn = MakeButton(watch, "WatchVideoBtn", {97, 330, 220, 56}, "Watch video");
+    BindAds<&AdManager::ShowVideo>(watchBtn, ads);
+    Bind<&ButtonClickHandler::PlayBtnAudio>(watchBtn, h);
+
+    auto& loading = MakePanel(popup, "LoadingGroup", {87, 320, 240, 80}, kClear);
+    MakeLabel(loading, "Text", {87, 340, 240, 40}, "Looking for a video...", 20.0f);
+
+    auto& error = MakePanel(popup, "ErrorGroup", {87, 300, 240, 100}, kClear);
+    MakeLabel(error, "Text", {87, 360, 240, 36}, "No video right now", 20.0f);
+    auto& again = MakeButton(error, "TryAgainBtn", {117, 304, 180, 48}, "Try again");
+    BindAds<&AdManager::TryAgainForAd>(again, ads);
+    Bind<&ButtonClickHandler::PlayBtnAudio>(again, h);
+
+    auto& close = MakeButton(popup, "CloseBtn", {137, 220, 140, 48}, "Close");
+    Bind<&ButtonClickHandler::LevelSkipPopupCloseBtnClicked>(close, h);
+    Bind<&ButtonClickHandler::BackBtAudio>(close, h);
+    if (ads) {
+        ads->showVideoBtn = &watch;
+        ads->showLoadingBtn = &loading;
+        ads->showErrorBtn = &error;
+    }
+    loading.SetActive(false);
+    error.SetActive(false);
+    return popup;
+}
+
+void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next) {
+    if (next) {
+        auto& nextBtn = MakeButton(popup, "NextBtn", {117, 300, 180, 52}, "Next level");
+        Bind<&ButtonClickHandler::NextLevelBtnClicked>(nextBtn, h);
+        Bind<&ButtonClickHandler::PlayBtnAudio>(nextBtn, h);
+    }
+    auto& restart = MakeButton(popup, "RestartBtn", {67, 220, 130, 52}, "Restart");
+    Bind<&ButtonClickHandler::ResetBtnClicked>(restart, h);
+    Bind<&ButtonClickHandler::RestartBtnAudio>(restart, h);
+    auto& home = MakeButton(popup, "HomeBtn", {217, 220, 130, 52}, "Home");
+    Bind<&ButtonClickHandler::GotoHomeBtn>(home, h);
+    Bind<&ButtonClickHandler::BackBtAudio>(home, h);
+}
+
+GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h) {
+    auto& popup = MakePanel(inGame, "LevelCompletePopup", kPopup, kPanel);
+    MakeLabel(popup, "Title", {67, 470, 280, 48}, "Level complete", 30.0f);
+    auto& shower = popup.AddComponent<LevelCompletePopupShower>();
+    popup.AddComponent<AudioSource>();
+
+    auto& star = MakePanel(popup, "Star", {167, 370, 80, 80}, {1.0f, 0.82f, 0.15f, 1.0f});
+    star.GetComponent<Image>()->sprite = "star";
+    auto& starCue = star.AddComponent<SoundCue>();
+    starCue.actions.Add<&LevelCompletePopupShower::SuccesStarAudio>(shower, "SuccesStarAudio");
+
+    auto& shadow = MakePanel(popup, "StarShadow", {167, 370, 80, 80}, {0.3f, 0.3f, 0.35f, 1.0f});
+    shadow.GetComponent<Image>()->sprite = "star";
+    auto& shadowCue = shadow.AddComponent<SoundCue>();
+    shadowCue.actions.Add<&LevelCompletePopupShower::IsFailStarAudio>(shower, "IsFailStarAudio");
+
+    shower.StarToDisplay = &star;
+    shower.starShadowToDisplay = &shadow;
+    star.SetActive(false);
+    shadow.SetActive(false);
+    PopupButtons(popup, h, true);
+    return popup;
+}
+
+GameObject& SimplePopup(GameObject& inGame, const std::string& name, const std::string& title, ButtonClickHandler* h) {
+    auto& popup = MakePanel(inGame, name, kPopup, kPanel);
+    MakeLabel(popup, "Title", {67, 430, 280, 60}, title, 28.0f);
+    PopupButtons(popup, h, false);
+    return popup;
+}
+
+GameObject& LevelSelectPage(GameObject& canvas, ButtonClickHandler* h, UIScreenManager& manager) {
+    auto& page = MakePanel(canvas, "LevelSelectPage", kFull, kPanel);
+    MakeLabel(page, "Title", {57, 650, 300, 56}, "Levels", 36.0f);
+    auto& grid = page.engine().CreateObject("LevelGrid", &page);
+    auto& layout = grid.AddComponent<GridLayout>();
+    layout.rect = {33, 150, 348, 470};
+    layout.cellSize = {72, 72};
+    layout.spacing = {20, 20};
+    layout.columns = 4;
+    manager.PlaceToPopulate = &grid;
+    auto& back = MakeButton(page, "BackBtn", {137, 40, 140, 52}, "Back");
+    Bind<&ButtonClickHandler::GotoHomeBtn>(back, h);
+    Bind<&ButtonClickHandler::BackBtAudio>(back, h);
+    return page;
+}
+
+GameObject& SettingPage(GameObject& canvas, ButtonClickHandler* h, SoundManager* sound) {
+    auto& page = MakePanel(canvas, "SettingPage", kFull, kPanel);
+    MakeLabel(page, "Title", {57, 650, 300, 56}, "Settings", 36.0f);
+    Ref<TweenAnimation> soundOnAnim, soundOffAnim, musicOnAnim, musicOffAnim;
+
+    MakeLabel(page, "SoundLabel", {57, 520, 300, 40}, "Sound", 26.0f);
+    auto& soundGroup = page.engine().CreateObject("SoundGroup", &page).AddComponent<ToggleGroup>();
+    auto& soundOn = MakeToggle(page, "SoundOnToggle", {77, 450, 120, 56}, "On", soundGroup, true, soundOnAnim);
+    auto& soundOff = MakeToggle(page, "SoundOffToggle", {217, 450, 120, 56}, "Off", soundGroup, false, soundOffAnim);
+
+    MakeLabel(page, "MusicLabel", {57, 360, 300, 40}, "Music", 26.0f);
+    auto& musicGroup = page.engine().CreateObject("MusicGroup", &page).AddComponent<ToggleGroup>();
+    auto& musicOn = MakeToggle(page, "MusicOnToggle", {77, 290, 120, 56}, "On", musicGroup, true, musicOnAnim);
+    auto& musicOff = MakeToggle(page, "MusicOffToggle", {217, 290, 120, 56}, "Off", musicGroup, false, musicOffAnim);
+
+    BindToggle<&ButtonClickHandler::SoundToggleONClicked>(soundOn, h);
+    BindToggle<&ButtonClickHandler::SoundToggleOFFClicked>(soundOff, h);
+    BindToggle<&ButtonClickHandler::MusicToggleONClicked>(musicOn, h);
+    BindToggle<&ButtonClickHandler::MusicToggleOFFClicked>(musicOff, h);
+    if (h) {
+        h->ToggleOnBtnAnim = soundOnAnim;
+        h->ToggleOffBtnAnim = soundOffAnim;
+        h->ToggleMusicOnBtnAnim = musicOnAnim;
+        h->ToggleMusicOffBtnAnim = musicOffAnim;
+    }
+    if (sound) {
+        sound->AudioToggleOn = &soundOn;
+        sound->AudioToggleOff = &soundOff;
+        sound->MusicToggleOn = &musicOn;
+        sound->MusicToggleOff = &musicOff;
+    }
+    auto& back = MakeButton(page, "BackBtn", {137, 40, 140, 52}, "Back");
+    Bind<&ButtonClickHandler::GotoHomeBtn>(back, h);
+    Bind<&ButtonClickHandler::BackBtAudio>(back, h);
+    return page;
+}
+
+}  // namespace
+
+Button& MakeButton(GameObject& parent, const std::string& name, Rect rect, const std::string& label) {
+    auto& o = parent.engine().CreateObject(name, &parent);
+    auto& image = o.AddComponent<Image>();
+    image.rect = rect;
+    image.color = kButton;
+    auto& button = o.AddComponent<Button>();
+    button.rect = rect;
+    MakeLabel(o, "Label", rect, label, 22.0f);
+    return button;
+}
+
+Text& MakeLabel(GameObject& parent, const std::string& name, Rect rect, const std::string& text, float size) {
+    auto& o = parent.engine().CreateObject(name, &parent);
+    auto& label = o.AddComponent<Text>();
+    label.rect = rect;
+    label.text = text;
+    label.fontSize = size;
+    return label;
+}
+
+TemplatePtr LevelButtonTemplate() {
+    static const TemplatePtr t = [] {
+        auto tmpl = std::make_shared<Template>();
+        tmpl->name = "LevelBtn";
+        tmpl->build = [](GameObject& root) {
+            const Rect r{0, 0, 72, 72};
+            auto& image = root.AddComponent<Image>();
+            image.rect = r;
+            image.color = kButton;
+            root.AddComponent<Button>().rect = r;
+            auto& decide = root.AddComponent<DecideStar>();
+            MakeLabel(root, "Label", {0, 20, 72, 40}, "1", 26.0f);
+            auto& star = root.engine().CreateObject("Star", &root).AddComponent<Image>();
+            star.rect = {48, 48, 22, 22};
+            star.sprite = "star";
+            star.color = {0.3f, 0.3f, 0.35f, 1.0f};
+            decide.MyStarImage = &star;
+            decide.OnColor = {1.0f, 0.82f, 0.15f, 1.0f};
+        };
+        return tmpl;
+    }();
+    return t;
+}
+
+std::vector<Screen> BuildScreens(GameObject& canvas, const ScreenLinks& links, UIScreenManager& manager) {
+    ButtonClickHandler* h = links.buttons;
+    auto& home = HomePage(canvas);
+    auto& inGame = InGamePage(canvas, h, links.ads, manager);
+    auto& skip = SkipPopup(inGame, h, links.ads);
+    auto& complete = LevelCompletePopup(inGame, h);
+    auto& allComplete = SimplePopup(inGame, "AllLevelCompletePopup", "Every level complete!", h);
+    auto& died = SimplePopup(inGame, "PlayerDiedPopup", "Your unit was destroyed", h);
+    auto& select = LevelSelectPage(canvas, h, manager);
+    auto& settings = SettingPage(canvas, h, links.sound);
+    manager.BtnPrefeb = LevelButtonTemplate();
+
+    // Every screen starts hidden; the manager opens the home page before the first frame.
+    for (GameObject* s : {&home, &inGame, &skip, &complete, &allComplete, &died, &select, &settings}) s->SetActive(false);
+
+    return {
+        {UiScreens::HomePage_0, &home, {}},
+        {UiScreens::InGameUIPage_0, &inGame,
+         {{UiScreens::IGU_skipLevel_Popup_1, &skip, {}},
+          {UiScreens::IGU_LevelComplete_Popup_1, &complete, {}},
+          {UiScreens::IGU_AllLevelComplete_Popup_1, &allComplete, {}},
+          {UiScreens::IGU_PlayerDied_Popup_1, &died, {}}}},
+        {UiScreens::LevelSelectPage_0, &select, {}},
+        {UiScreens::SettingUIPage_0, &settings, {}},
+    };
+}
+
+}  // namespace ws::content

@@ -1,0 +1,57 @@
+// The game state and what follows a finished level: the star record, the popup and the selector buttons.
+#include "flow/GameManager.h"
+
+#include <optional>
+
+#include "flow/LevelInfo.h"
+#include "flow/LevelLoader.h"
+#include "motion/GetInput.h"
+#include "persistence/SaveDataManager.h"
+#include "platform/Engine.h"
+#include "ui/UIScreenManager.h"
+
+namespace ws {
+
+void GameManager::OnCreate() { instance.Claim(*this); }
+
+void GameManager::OnStart() { engine().SetTargetFrameRate(60); }
+
+void GameManager::OnEnable() {
+    LevelCompleted.Add<&GameManager::OnLevelCompleted>(this);
+    LevelLoad.Add<&GameManager::OnLevelLoaded>(this);
+}
+
+void GameManager::OnDisable() {
+    LevelCompleted.Remove<&GameManager::OnLevelCompleted>(this);
+    LevelLoad.Remove<&GameManager::OnLevelLoaded>(this);
+}
+
+void GameManager::OnLevelLoaded() { gameState = GameState::LevelLoad; }
+
+void GameManager::OnLevelCompleted(int levelID) {
+    gameState = GameState::LevelCompleted;
+    // Holds the finished board still until the next load puts the counter back to 0.
+    GetInput::TaskRunning.Raise(1);
+
+    if (LevelInfo::IsCollectedAllStar.Ask().value_or(false))
+        if (SaveDataManager* save = SaveDataManager::instance.get()) save->WriteLevelStarStatus(levelID, 1);
+
+    const std::optional<int> current = LevelLoader::GetCurrentLevelID.Ask();
+    const std::optional<int> total = LevelLoader::GetMaxLevelTotal.Ask();
+    // Only buttons of levels in the catalogue exist; an ID past the end (the last level built in its
+    // place) has none to refresh.
+    const auto refresh = [&](int id) {
+        if (!total || (id >= 0 && id < *total)) UIScreenManager::UpdateBtn.Raise(id);
+    };
+
+    if (current && total && *current >= *total - 1) {
+        UIScreenManager::OpenScreen.Raise(UiScreens::IGU_AllLevelComplete_Popup_1);
+        refresh(levelID);
+    } else {
+        UIScreenManager::OpenScreen.Raise(UiScreens::IGU_LevelComplete_Popup_1);
+        refresh(levelID);
+        refresh(levelID + 1);
+    }
+}
+
+}  // namespace ws

@@ -1,0 +1,163 @@
+// The level board: its grid from the authored pieces, the cell channels, move passes repeated until the
+// board is at rest, and the star count.
+#include "flow/LevelInfo.h"
+
+#include "flow/GameManager.h"
+#include "flow/Grid.h"
+#include "motion/DeathEffect.h"
+#include "motion/GetInput.h"
+#include "motion/UnitMover.h"
+#include "objects/CollectableStar.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace ws {
+
+void LevelInfo::OnEnable() {
+    MoveUnitToDir.Add<&LevelInfo::MoveUnit>(this);
+    GetInput::moveDir.Add<&LevelInfo::MoveToThatDir>(this);
+    if (GameManager* manager = GameManager::instance.get())
+        manager->HomeScreenOpen.Add<&LevelInfo::DestroyLevelOnExit>(this);
+    RecalculateMovement.Add<&LevelInfo::MoveToOldDir>(this);
+    setCellValue.Add<&LevelInfo::ChangeValueAt>(this);
+    GetValueAt.Add<&LevelInfo::_GetValueAt>(this);
+    SetValueAt.Add<&LevelInfo::_SetValueAt>(this);
+    SetPieceAt.Add<&LevelInfo::_SetPieceAt>(this);
+    GetPieceAt.Add<&LevelInfo::_GetPieceAt>(this);
+    CollectableStar::starColleted.Add<&LevelInfo::_LevelStarCollected>(this);
+    IsCollectedAllStar.Add<&LevelInfo::_IsCollectedAllStar>(this);
+    ResetLevelCollectedStar.Add<&LevelInfo::_ResetLevelCollectedStar>(this);
+}
+
+void LevelInfo::OnDisable() {
+    MoveUnitToDir.Remove<&LevelInfo::MoveUnit>(this);
+    GetInput::moveDir.Remove<&LevelInfo::MoveToThatDir>(this);
+    if (GameManager* manager = GameManager::instance.get())
+        manager->HomeScreenOpen.Remove<&LevelInfo::DestroyLevelOnExit>(this);
+    RecalculateMovement.Remove<&LevelInfo::MoveToOldDir>(this);
+    setCellValue.Remove<&LevelInfo::ChangeValueAt>(this);
+    GetValueAt.Remove<&LevelInfo::_GetValueAt>(this);
+    SetValueAt.Remove<&LevelInfo::_SetValueAt>(this);
+    SetPieceAt.Remove<&LevelInfo::_SetPieceAt>(this);
+    GetPieceAt.Remove<&LevelInfo::_GetPieceAt>(this);
+    CollectableStar::starColleted.Remove<&LevelInfo::_LevelStarCollected>(this);
+    IsCollectedAllStar.Remove<&LevelInfo::_IsCollectedAllStar>(this);
+    ResetLevelCollectedStar.Remove<&LevelInfo::_ResetLevelCollectedStar>(this);
+}
+
+void LevelInfo::OnStart() { InitilizeGrid(); }
+
+void LevelInfo::InitilizeGrid() {
+    grid = std::make_shared<Grid>(GridSize.x, GridSize.y, CellSize, OriginPosition);
+    SetGridData();
+    LevelLoadedWithGrid.Raise(grid);
+    TotalLevelStar = StarTileMap ? static_cast<int32_t>(StarTileMap->childCount()) : 0;
+}
+
+void LevelInfo::SetGridData() {
+    const auto lay = [&](const Ref<GameObject>& tileMap, const char* field, int32_t value) {
+        GameObject* map = tileMap.get();
+        if (!map) {
+            engine().log().Warning("Level " + gameObject().Path() + ": " + field + " is not assigned, the board has none of its pieces");
+            return;
+        }
+        for (const auto& piece : map->children()) {
+            grid->SetValue(piece->position(), value);
+            grid->SetPiece(piece->position(), Ref<GameObject>(piece.get()));
+        }
+    };
+    lay(ObsticalTileMap, "ObsticalTileMap", CellObstacle);
+    lay(MovingUnitTileMap, "MovingUnitTileMap", CellUnit);
+}
+
+void LevelInfo::MoveToThatDir(Vec2 direction) {
+    if (isRunning) return;
+    oldDir = direction;
+    if (!grid) {
+        engine().log().Info("Grid null you tried to move");
+        return;
+    }
+    // Both sweeps reach the unit nearest the far edge first, so a line of units advances together.
+    if (DirEquals(direction, Direction::left) || DirEquals(direction, Direction::down)) {
+        for (int x = 0; x < grid->width; ++x)
+            for (int y = 0; y < grid->height; ++y)
+                if (grid->GetValue(x, y) == CellUnit) moveObject(x, y, direction);
+    } else if (DirEquals(direction, Direction::right) || DirEquals(direction, Direction::up)) {
+        for (int y = grid->height - 1; y >= 0; --y)
+            for (int x = grid->width - 1; x >= 0; --x)
+                if (grid->GetValue(x, y) == CellUnit) moveObject(x, y, direction);
+    }
+}
+
+void LevelInfo::moveObject(int x, int y, Vec2 direction) {
+    GameObject* piece = grid->GetPiece(x, y);
+    if (!piece) {
+        grid->SetValue(x, y, CellEmpty);  // the unit that stood here is gone
+        return;
+    }
+    UnitMover* unit = piece->GetComponent<UnitMover>();
+    if (!unit) {
+        engine().log().Warning("Unit " + piece->Path() + " has no UnitMover and cannot move");
+        return;
+    }
+    if (unit->isValidMoveDir(direction)) unit->CanMoveToThatDir(direction);
+}
+
+void LevelInfo::MoveUnit(Vec3 unitPosition, Vec2Int direction, UnitMover* unit) {
+    if (!grid || !unit) return;  // a board that has not set up yet takes no part
+    const Vec2Int cell = grid->GetXY(unitPosition);
+    const Vec2Int target = cell + direction;
+    if (grid->GetValue(target.x, target.y) == CellEmpty) {
+        unit->MoveToPosition(grid->GetWorldPosition(target.x, target.y));
+        RecalculateMovement.Raise();
+    }
+    LevelLoadedWithGrid.Raise(grid);
+}
+
+void LevelInfo::MoveToOldDir() {
+    if (!isRunning) StartRoutine("WaitBeforeNewStart", WaitBeforeNewStart());
+}
+
+Routine LevelInfo::WaitBeforeNewStart() {
+    isRunning = true;
+    for (;;) {
+        const std::optional<int> running = GetInput::GetTaskRunningValue.Ask();
+        if (!running || *running <= 0) break;
+        co_await Wait(engine().deltaTime());
+    }
+    isRunning = false;
+    MoveToThatDir(oldDir);
+}
+
+void LevelInfo::ChangeValueAt(Vec3 position, int value) {
+    if (!grid) return;
+    if (grid->GetValue(position) == CellUnit) {
+        if (GameObject* piece = grid->GetPiece(position))
+            if (DeathEffect* death = piece->GetComponent<DeathEffect>()) death->PlayDeathEffect(position);
+    }
+    grid->SetValue(position, value);
+}
+
+int LevelInfo::_GetValueAt(Vec3 position) { return grid ? grid->GetValue(position) : CellOutside; }
+
+void LevelInfo::_SetValueAt(Vec3 position, int value) {
+    if (grid) grid->SetValue(position, value);
+}
+
+void LevelInfo::_SetPieceAt(Vec3 position, GameObject* piece) {
+    if (grid) grid->SetPiece(position, Ref<GameObject>(piece));
+}
+
+GameObject* LevelInfo::_GetPieceAt(Vec3 position) { return grid ? grid->GetPiece(position) : nullptr; }
+
+void LevelInfo::_LevelStarCollected() { ++currentColletedStarCount; }
+
+bool LevelInfo::_IsCollectedAllStar() { return currentColletedStarCount >= TotalLevelStar; }
+
+void LevelInfo::_ResetLevelCollectedStar() { currentColletedStarCount = 0; }
+
+void LevelInfo::DestroyLevelOnExit() {
+    if (!isMenuLevel) gameObject().Destroy();
+}
+
+}  // namespace ws

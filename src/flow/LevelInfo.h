@@ -1,0 +1,72 @@
+// The level board: builds its grid from the authored obstacles and units, answers the cell channels,
+// turns a direction into move passes repeated until nothing moves, and counts the stars collected.
+#pragma once
+
+#include <memory>
+
+#include "core/Channel.h"
+#include "core/Types.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+namespace ws {
+
+class Grid;
+class GameObject;
+class UnitMover;
+
+class LevelInfo : public Component {
+public:
+    static inline ClassChannel<void(std::shared_ptr<Grid>)> LevelLoadedWithGrid;
+    static inline ClassChannel<void(Vec3, Vec2Int, UnitMover*)> MoveUnitToDir;
+    static inline ClassChannel<void()> RecalculateMovement;
+    static inline ClassChannel<void(Vec3, int)> setCellValue;
+    static inline ClassChannel<int(Vec3)> GetValueAt;
+    static inline ClassChannel<void(Vec3, int)> SetValueAt;
+    static inline ClassChannel<void(Vec3, GameObject*)> SetPieceAt;
+    static inline ClassChannel<GameObject*(Vec3)> GetPieceAt;
+    static inline ClassChannel<bool()> IsCollectedAllStar;
+    static inline ClassChannel<void()> ResetLevelCollectedStar;
+
+    // Set by the level author.
+    Vec2Int GridSize{5, 5};
+    float CellSize = 10.0f;
+    Vec3 OriginPosition{0.0f};
+    Ref<GameObject> ObsticalTileMap;
+    Ref<GameObject> MovingUnitTileMap;
+    Ref<GameObject> StarTileMap;
+    bool isMenuLevel = false;
+
+    std::shared_ptr<Grid> grid;
+    int32_t TotalLevelStar = 0;
+    int32_t currentColletedStarCount = 0;
+    Vec2 oldDir{0.0f};
+    bool isRunning = false;
+
+    void InitilizeGrid();
+    void SetGridData();
+    void MoveToThatDir(Vec2 direction);
+    void moveObject(int x, int y, Vec2 direction);
+    void MoveUnit(Vec3 unitPosition, Vec2Int direction, UnitMover* unit);
+    void MoveToOldDir();
+    Routine WaitBeforeNewStart();
+
+    void ChangeValueAt(Vec3 position, int value);
+    int _GetValueAt(Vec3 position);
+    void _SetValueAt(Vec3 position, int value);
+    void _SetPieceAt(Vec3 position, GameObject* piece);
+    GameObject* _GetPieceAt(Vec3 position);
+
+    void _LevelStarCollected();
+    bool _IsCollectedAllStar();
+    void _ResetLevelCollectedStar();
+    void DestroyLevelOnExit();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+};
+
+}  // namespace ws

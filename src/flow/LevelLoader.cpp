@@ -1,0 +1,103 @@
+// The level catalogue: loads a level by ID in place of the live board, reloads it, brings back the menu
+// board and reports a finished level.
+#include "flow/LevelLoader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/AdManager.h"
+#include "audio/SoundManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelInfo.h"
+#include "motion/GetInput.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "ui/ButtonClickHandler.h"
+
+namespace ws {
+
+void LevelLoader::OnEnable() {
+    GetInput::ResetLevel.Add<&LevelLoader::ResetLevel>(this);
+    GetCurrentLevelID.Add<&LevelLoader::GetLevelID>(this);
+    LoadLevelByID.Add<&LevelLoader::LoadLevel>(this);
+    completedThisLevel.Add<&LevelLoader::ProcessLevelComplete>(this);
+    GetMaxLevelTotal.Add<&LevelLoader::GetMaxNumberOfLevel>(this);
+    GetAllLevels.Add<&LevelLoader::AllLevelList>(this);
+    LoadMenuLevel.Add<&LevelLoader::_LoadMenuLevel>(this);
+}
+
+void LevelLoader::OnDisable() {
+    GetInput::ResetLevel.Remove<&LevelLoader::ResetLevel>(this);
+    GetCurrentLevelID.Remove<&LevelLoader::GetLevelID>(this);
+    LoadLevelByID.Remove<&LevelLoader::LoadLevel>(this);
+    completedThisLevel.Remove<&LevelLoader::ProcessLevelComplete>(this);
+    GetMaxLevelTotal.Remove<&LevelLoader::GetMaxNumberOfLevel>(this);
+    GetAllLevels.Remove<&LevelLoader::AllLevelList>(this);
+    LoadMenuLevel.Remove<&LevelLoader::_LoadMenuLevel>(this);
+}
+
+void LevelLoader::OnStart() { LoadMenuLevel.Raise(); }
+
+void LevelLoader::LoadLevel(int id) {
+    // Refused before anything changes: the board, the try count and the requested ID stay as they are.
+    if (id < 0) {
+        engine().log().Warning("Cant load level with ID : " + std::to_string(id) + " ,level IDs start at 0");
+        return;
+    }
+    if (AllLevels.empty()) {
+        engine().log().Warning("Cant load level with ID : " + std::to_string(id) + " ,the level list is empty");
+        return;
+    }
+
+    if (AdManager* ads = AdManager::instance.get()) {
+        ++ads->currentTotalTry;
+        ads->CheckForInterstitialAD();
+    }
+    if (GameManager* manager = GameManager::instance.get()) manager->LevelLoad.Raise();
+
+    CurrentLoadedLevelID = id;
+    if (GameObject* board = CurrentSpawnedLevel.get()) board->Destroy();
+    CurrentSpawnedLevel.Reset();
+
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBgMusic();
+    const int count = GetMaxNumberOfLevel();
+    if (ButtonClickHandler* buttons = ButtonClickHandler::instance.get())
+        if (GameObject* skip = buttons->LevelSkipBtn.get()) skip->SetActive(id < count - 1);  // the last level has no next
+
+    const int index = std::min(id, count - 1);
+    const TemplatePtr& level = AllLevels[static_cast<std::size_t>(index)];
+    if (!level) {
+        engine().log().Warning("Cant find level with ID : " + std::to_string(index) + " ,verify levels id");
+        return;
+    }
+    CurrentSpawnedLevel = &engine().Instantiate(*level, LoadedLevelHolder.get());
+}
+
+void LevelLoader::ResetLevel() { LoadLevelByID.Raise(CurrentLoadedLevelID); }
+
+int LevelLoader::GetLevelID() { return CurrentLoadedLevelID; }
+
+int LevelLoader::GetMaxNumberOfLevel() { return static_cast<int>(AllLevels.size()); }
+
+LevelLoader::LevelList* LevelLoader::AllLevelList() { return &AllLevels; }
+
+void LevelLoader::ProcessLevelComplete() {
+    if (GameManager* manager = GameManager::instance.get()) manager->LevelCompleted.Raise(CurrentLoadedLevelID);
+}
+
+void LevelLoader::_LoadMenuLevel() {
+    if (GameObject* board = CurrentSpawnedLevel.get()) {
+        const LevelInfo* info = board->GetComponent<LevelInfo>();
+        if (info && info->isMenuLevel) return;
+        board->Destroy();
+        CurrentSpawnedLevel.Reset();
+    }
+    GetInput::_ResetVariablesValues.Raise();
+    if (!MenuLevel) {
+        engine().log().Warning("LevelLoader on " + gameObject().Path() + ": MenuLevel is not assigned, no menu board");
+        return;
+    }
+    CurrentSpawnedLevel = &engine().Instantiate(*MenuLevel, LoadedLevelHolder.get());
+}
+
+}  // namespace ws

@@ -1,0 +1,49 @@
+// The level catalogue: keeps one board alive as a copy of a level template, replaces it on request,
+// reloads the current level, brings back the menu board and reports a finished level.
+#pragma once
+
+#include <vector>
+
+#include "core/Channel.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
+
+namespace ws {
+
+class GameObject;
+
+class LevelLoader : public Component {
+public:
+    using LevelList = std::vector<TemplatePtr>;  // an empty entry is a null pointer
+
+    static inline ClassChannel<int()> GetCurrentLevelID;
+    static inline ClassChannel<int()> GetMaxLevelTotal;
+    static inline ClassChannel<LevelList*()> GetAllLevels;
+    static inline ClassChannel<void(int)> LoadLevelByID;
+    static inline OwnedChannel<LevelLoader, void()> completedThisLevel;  // anyone raises; only the loader listens
+    static inline ClassChannel<void()> LoadMenuLevel;
+
+    // Set by the level author.
+    Ref<GameObject> LoadedLevelHolder;
+    LevelList AllLevels;
+    TemplatePtr MenuLevel;
+
+    int32_t CurrentLoadedLevelID = 0;
+    Ref<GameObject> CurrentSpawnedLevel;
+
+    void LoadLevel(int id);
+    void ResetLevel();
+    int GetLevelID();
+    int GetMaxNumberOfLevel();
+    LevelList* AllLevelList();
+    void ProcessLevelComplete();
+    void _LoadMenuLevel();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+};
+
+}  // namespace ws

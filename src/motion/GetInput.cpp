@@ -1,0 +1,103 @@
+// Player input: keys and swipes become directions for the board, X restarts, and nothing is read while
+// unit steps are still running.
+#include "motion/GetInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "flow/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+
+namespace ws {
+
+void GetInput::OnCreate() { myAudioSource = gameObject().GetComponent<AudioSource>(); }
+
+void GetInput::OnEnable() {
+    TaskRunning.Add<&GetInput::ChangeTaskCounter>(this);
+    if (GameManager* manager = GameManager::instance.get()) manager->LevelLoad.Add<&GetInput::ResetVariablesValues>(this);
+    GetTaskRunningValue.Add<&GetInput::GetTaskCounter>(this);
+    _ResetVariablesValues.Add<&GetInput::ResetVariablesValues>(this);
+    moveDir.Add<&GetInput::PlaySwipeSound>(this);
+    SoundManager::UpdateAudio.Add<&GetInput::_UpdateAudio>(this);
+}
+
+void GetInput::OnDisable() {
+    TaskRunning.Remove<&GetInput::ChangeTaskCounter>(this);
+    if (GameManager* manager = GameManager::instance.get())
+        manager->LevelLoad.Remove<&GetInput::ResetVariablesValues>(this);
+    GetTaskRunningValue.Remove<&GetInput::GetTaskCounter>(this);
+    _ResetVariablesValues.Remove<&GetInput::ResetVariablesValues>(this);
+    moveDir.Remove<&GetInput::PlaySwipeSound>(this);
+    SoundManager::UpdateAudio.Remove<&GetInput::_UpdateAudio>(this);
+}
+
+void GetInput::OnUpdate() {
+    if (totalBgTask > 0) return;  // the board is still moving: input is dropped, not queued
+    const Input& input = engine().input();
+
+    std::optional<Vec2> direction;
+    if (input.GetKeyUp(Key::A)) direction = Direction::left;
+    else if (input.GetKeyUp(Key::D)) direction = Direction::right;
+    else if (input.GetKeyUp(Key::W)) direction = Direction::up;
+    else if (input.GetKeyUp(Key::S)) direction = Direction::down;
+    if (direction) moveDir.Raise(*direction);
+
+    HandleTouchInput();
+
+    if (input.GetKeyUp(Key::X)) ResetLevel.Raise();
+}
+
+void GetInput::HandleTouchInput() {
+    const std::vector<Touch> touches = engine().input().touches();
+    for (const Touch& touch : touches) {
+        if (touch.phase == TouchPhase::Began) {
+            fingerDown = touch.position;
+            fingerUp = touch.position;
+            fingerDownTime = engine().clock().Now();
+        } else if (touch.phase == TouchPhase::Ended) {
+            fingerDown = touch.position;
+            fingerUpTime = engine().clock().Now();
+            CheckSwipe();
+        }
+    }
+}
+
+void GetInput::CheckSwipe() {
+    const auto duration = static_cast<float>(fingerUpTime - fingerDownTime);
+    if (duration > timeThreshold) return;
+
+    const float dx = fingerDown.x - fingerUp.x;
+    const float dy = fingerDown.y - fingerUp.y;
+    std::optional<Vec2> direction;
+    if (std::abs(dx) > std::abs(dy)) {
+        if (std::abs(dx) > swipeThreshold) direction = dx > 0 ? Direction::right : Direction::left;
+    } else if (std::abs(dy) > swipeThreshold) {
+        direction = dy > 0 ? Direction::up : Direction::down;
+    }
+    if (direction) moveDir.Raise(*direction);
+}
+
+void GetInput::ChangeTaskCounter(int change) { totalBgTask = std::max(0, totalBgTask + change); }
+
+int GetInput::GetTaskCounter() { return totalBgTask; }
+
+void GetInput::ResetVariablesValues() { totalBgTask = 0; }
+
+void GetInput::PlaySwipeSound(Vec2 /*direction*/) {
+    AudioSource* source = myAudioSource.get();
+    if (!source) return;
+    source->clip = swipe_Clip;
+    source->pitch = engine().random().Range(0.5f, 3.0f);
+    source->Play();
+}
+
+void GetInput::_UpdateAudio(int value) {
+    if (AudioSource* source = myAudioSource.get()) source->volume = static_cast<float>(value);
+}
+
+}  // namespace ws

@@ -1,0 +1,74 @@
+// One unit's step of one cell: direction flags, the request to the board, the timed move, the grid and
+// task counter kept in step, and death on a cell that was blocked while the unit travelled.
+#include "motion/UnitMover.h"
+
+#include "flow/LevelInfo.h"
+#include "motion/DeathEffect.h"
+#include "motion/GetInput.h"
+#include "motion/UnitAnimations.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace ws {
+
+bool UnitMover::isValidMoveDir(Vec2 direction) {
+    return (DirEquals(direction, Direction::left) && left) || (DirEquals(direction, Direction::right) && right) ||
+           (DirEquals(direction, Direction::up) && up) || (DirEquals(direction, Direction::down) && down);
+}
+
+void UnitMover::CanMoveToThatDir(Vec2 direction) {
+    LevelInfo::MoveUnitToDir.Raise(gameObject().position(), ToIntDirection(direction), this);
+}
+
+void UnitMover::MoveToPosition(Vec3 target) {
+    // Counted before the board starts its repeat routine, so the routine always waits for this step.
+    GetInput::TaskRunning.Raise(1);
+    const Vec3 from = gameObject().position();
+    LevelInfo::SetValueAt.Raise(from, CellEmpty);
+    LevelInfo::SetPieceAt.Raise(from, nullptr);
+    if (isMainPlayer)
+        if (UnitAnimations* animations = unitAnimations.get()) animations->Stop_IdleAnimation();
+
+    const Ref<UnitMover> self(this);
+    step_ = engine()
+                .tweens()
+                .Move(gameObject(), target, moveSpeed)
+                .SetSpeedBased()
+                .SetEase(Ease::Linear)
+                .OnComplete([self, target] {
+                    if (UnitMover* mover = self.get()) mover->Arrive(target);
+                });
+}
+
+void UnitMover::Arrive(Vec3 target) {
+    step_ = {};
+    const Vec3 here = gameObject().position();
+    if (LevelInfo::GetValueAt.Ask(here) == CellObstacle) {
+        // A spike wall rose here on the way: the cell stays blocked and holds no unit.
+        if (DeathEffect* death = gameObject().GetComponent<DeathEffect>()) death->PlayDeathEffect(target);
+        GetInput::TaskRunning.Raise(-1);
+        return;
+    }
+    // The cell is claimed before the count drops, so the next pass finds the unit in it.
+    LevelInfo::SetValueAt.Raise(here, CellUnit);
+    LevelInfo::SetPieceAt.Raise(here, &gameObject());
+    GetInput::TaskRunning.Raise(-1);
+    if (isMainPlayer)
+        if (UnitAnimations* animations = unitAnimations.get()) animations->Play_IdleAnimation();
+}
+
+void UnitMover::OnStart() {
+    if (!isMainPlayer) return;
+    unitAnimations = gameObject().GetComponent<UnitAnimations>();
+    if (UnitAnimations* animations = unitAnimations.get()) animations->Play_IdleAnimation();
+}
+
+void UnitMover::OnDisable() {
+    // A step cut off here never arrives: release the count it took, once.
+    if (!step_.IsActive()) return;
+    step_.Kill();
+    step_ = {};
+    GetInput::TaskRunning.Raise(-1);
+}
+
+}  // namespace ws

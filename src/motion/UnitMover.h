@@ -1,0 +1,37 @@
+// One movable unit's step from cell to cell: direction flags, the step request to the board, the step
+// itself at 8 units per second, keeping the grid and the task counter in step, and death on a blocked cell.
+#pragma once
+
+#include "core/Types.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Tween.h"
+
+namespace ws {
+
+class UnitAnimations;
+
+class UnitMover : public Component {
+public:
+    bool left = true;
+    bool right = true;
+    bool up = true;
+    bool down = true;
+    bool isMainPlayer = false;
+    Ref<UnitAnimations> unitAnimations;
+    const float moveSpeed = 8.0f;
+
+    bool isValidMoveDir(Vec2 direction);
+    void CanMoveToThatDir(Vec2 direction);
+    void MoveToPosition(Vec3 target);
+
+protected:
+    void OnStart() override;
+    void OnDisable() override;
+
+private:
+    void Arrive(Vec3 target);
+    Tween step_;  // the step in progress; killed by a teleporter or transporter that takes the unit over
+};
+
+}  // namespace ws

@@ -1,0 +1,58 @@
+// Reads and writes the player's progress and audio switches; every level requested by id is recorded.
+#include "persistence/SaveDataManager.h"
+
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "flow/LevelLoader.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Store.h"
+
+namespace ws {
+
+void SaveDataManager::OnCreate() { instance.Claim(*this); }  // a second copy removes itself
+
+void SaveDataManager::OnEnable() { LevelLoader::LoadLevelByID.Add<&SaveDataManager::WriteCurrentUserLevel>(this); }
+
+void SaveDataManager::OnDisable() { LevelLoader::LoadLevelByID.Remove<&SaveDataManager::WriteCurrentUserLevel>(this); }
+
+void SaveDataManager::WriteCurrentUserLevel(int value) {
+    // The loader refuses such a request too; storing it would overwrite the level the player was on.
+    if (value < 0) {
+        engine().log().Warning("SaveDataManager on " + gameObject().Path() + ": level ID " + std::to_string(value) +
+                               " is not recorded, level IDs start at 0");
+        return;
+    }
+    KeyValueStore& store = engine().store();
+    store.SetInt(currentUserLevel, value);
+    // Requesting a level is what unlocks it, so the highest unlocked level only ever rises here.
+    if (store.GetInt(maxUnlockedLevel, 0) < value) store.SetInt(maxUnlockedLevel, value);
+}
+
+int SaveDataManager::ReadCurrentUserLevel() { return engine().store().GetInt(currentUserLevel, 0); }
+
+void SaveDataManager::WriteMaxUnlockedLevel(int value) { engine().store().SetInt(maxUnlockedLevel, value); }
+
+int SaveDataManager::ReadMaxUnlockedLevel() { return engine().store().GetInt(maxUnlockedLevel, 0); }
+
+void SaveDataManager::WriteUserAudioSetting(int value) {
+    // Everything that makes sound hears of the change before it is stored.
+    SoundManager::UpdateAudio.Raise(value);
+    engine().store().SetInt(userAudioSetting, value);
+}
+
+int SaveDataManager::ReadUserAudioSetting() { return engine().store().GetInt(userAudioSetting, 1); }
+
+void SaveDataManager::WriteUserMusicSetting(int value) {
+    SoundManager::UpdateMusic.Raise(value);
+    engine().store().SetInt(userMusicSetting, value);
+}
+
+int SaveDataManager::ReadUserMusicSetting() { return engine().store().GetInt(userMusicSetting, 1); }
+
+void SaveDataManager::WriteLevelStarStatus(int id, int status) { engine().store().SetInt(levelStarStatus + std::to_string(id), status); }
+
+int SaveDataManager::ReadLevelStarStatus(int id) { return engine().store().GetInt(levelStarStatus + std::to_string(id), 0); }
+
+}  // namespace ws

@@ -1,0 +1,38 @@
+// The player's progress and the audio switches in the persistent store; every stored value goes through here.
+#pragma once
+
+#include <string>
+
+#include "core/Singleton.h"
+#include "platform/Component.h"
+
+namespace ws {
+
+class SaveDataManager : public Component {
+public:
+    static inline Singleton<SaveDataManager> instance;
+
+    const std::string currentUserLevel = "currentLevel";
+    const std::string maxUnlockedLevel = "maxUnlockedLevel";
+    const std::string userAudioSetting = "userAudioSetting";
+    const std::string userMusicSetting = "userMusicSetting";
+    const std::string levelStarStatus = "levelStarStatus";
+
+    void WriteCurrentUserLevel(int value);
+    int ReadCurrentUserLevel();
+    void WriteMaxUnlockedLevel(int value);
+    int ReadMaxUnlockedLevel();
+    void WriteUserAudioSetting(int value);
+    int ReadUserAudioSetting();
+    void WriteUserMusicSetting(int value);
+    int ReadUserMusicSetting();
+    void WriteLevelStarStatus(int id, int status);
+    int ReadLevelStarStatus(int id);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace ws

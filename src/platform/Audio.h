@@ -1,0 +1,78 @@
+// Sound: clips, sources that play them, and the backend that makes them heard (or records them).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace ws {
+
+struct AudioClip {
+    std::string name;
+    double length = 0.0;  // seconds at pitch 1
+};
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioSource : public Component {
+public:
+    AudioClipPtr clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool playOnCreate = false;
+
+    void Play();  // from the start, replacing what it was playing
+    void Stop();
+    bool isPlaying() const;
+
+protected:
+    void OnCreate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+};
+
+// One play of a clip, as the headless backend records it.
+struct SoundPlay {
+    uint64_t frame = 0;
+    double time = 0.0;
+    std::string source;  // path of the source's object
+    std::string clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void Play(AudioSource& source) = 0;
+    virtual void Stop(AudioSource& source) = 0;
+    virtual bool IsPlaying(const AudioSource& source) const = 0;
+    virtual void Forget(const AudioSource& source) = 0;  // the source is gone
+    virtual void Update() {}                              // once a frame, after the game's work
+};
+
+// Plays nothing; knows how long each clip sounds in game time (length / pitch), so a source reports
+// playing for exactly that long, and records every play.
+class HeadlessAudio final : public AudioBackend {
+public:
+    void Play(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    bool IsPlaying(const AudioSource& source) const override;
+    void Forget(const AudioSource& source) override;
+
+    const std::vector<SoundPlay>& plays() const { return plays_; }
+    std::vector<SoundPlay> TakePlays();
+
+private:
+    struct Playing {
+        const AudioSource* source;
+        double endsAt;  // game time; infinity for a looping source
+    };
+    std::vector<Playing> playing_;
+    std::vector<SoundPlay> plays_;
+};
+
+}  // namespace ws

@@ -1,0 +1,330 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Ads.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Routine.h"
+#include "platform/Screen.h"
+#include "platform/Store.h"
+#include "platform/Trigger.h"
+#include "platform/Tween.h"
+#include "platform/headless/HeadlessClock.h"
+#include "platform/headless/SimulatedAdService.h"
+
+namespace ws {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kTimeSlack = 1e-9;  // game time is summed in doubles; waits compare with this slack
+}  // namespace
+
+struct Engine::RoutineEntry {
+    std::weak_ptr<Component> owner;
+    const Component* ownerRaw;
+    std::string name;
+    Routine routine;
+    double resumeAt;
+    uint64_t suspendFrame;
+    bool stopped = false;
+};
+
+Engine::Engine(EngineOptions options, EngineServices services)
+    : options_(options), services_(std::move(services)), random_(options.seed) {
+    log_.SetEchoToStderr(options.echoLog);
+    if (!services_.input) services_.input = std::make_unique<ScriptedInput>();
+    if (!services_.audio) services_.audio = std::make_unique<HeadlessAudio>();
+    if (!services_.store) services_.store = std::make_unique<MemoryStore>();
+    if (!services_.screen) services_.screen = std::make_unique<HeadlessScreen>();
+    if (!services_.ads) services_.ads = std::make_unique<SimulatedAdService>(SimulatedAdService::Settings{.manual = true});
+    if (!services_.clock) services_.clock = std::make_unique<HeadlessClock>();
+    tweens_ = std::make_unique<Tweens>();
+    triggers_ = std::make_unique<Triggers>();
+    input_ = std::make_unique<Input>();
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    // Every component leaves its channels as if its object were destroyed.
+    for (auto& root : std::vector<std::shared_ptr<GameObject>>(roots_)) MarkDestroyed(*root);
+    EndOfFrame();
+    routines_.clear();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::UseStore(std::unique_ptr<KeyValueStore> store) {
+    if (store) services_.store = std::move(store);
+}
+
+// ---- objects ----
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name), nextObjectId_++);
+    GameObject& ref = *object;
+    if (parent) {
+        object->parent_ = parent;
+        parent->children_.push_back(object);
+    } else {
+        roots_.push_back(object);
+    }
+    return ref;
+}
+
+GameObject& Engine::Build(const Template& t, GameObject* parent, bool useTemplateTransform) {
+    ++buildDepth_;
+    GameObject& root = CreateObject(t.name, parent);
+    if (useTemplateTransform) {
+        root.SetLocalPosition(t.position, Motion::Jump);
+        root.SetLocalRotation(t.rotation);
+        root.SetLocalScale(t.scale);
+    }
+    if (t.build) t.build(root);
+    --buildDepth_;
+    if (buildDepth_ == 0 && root.activeInHierarchy()) Activate(root);
+    return root;
+}
+
+GameObject& Engine::Instantiate(const Template& t, GameObject* parent) { return Build(t, parent, true); }
+
+GameObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation) {
+    ++buildDepth_;
+    GameObject& root = Build(t, nullptr, true);
+    root.SetPosition(position, Motion::Jump);
+    root.SetRotation(rotation);
+    --buildDepth_;
+    if (buildDepth_ == 0 && root.activeInHierarchy()) Activate(root);
+    return root;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->name() != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (GameObject* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void Engine::KeepAcrossScenes(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    if (std::find(keptObjects_.begin(), keptObjects_.end(), root) == keptObjects_.end()) keptObjects_.push_back(root);
+}
+
+void Engine::ChangeScene(Template scene) { pendingScene_ = std::make_unique<Template>(std::move(scene)); }
+
+void Engine::AddRoot(std::shared_ptr<GameObject> o) { roots_.push_back(std::move(o)); }
+
+std::shared_ptr<GameObject> Engine::DetachRoot(GameObject& o) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &o; });
+    if (it == roots_.end()) return nullptr;
+    auto self = *it;
+    roots_.erase(it);
+    return self;
+}
+
+// ---- lifecycle ----
+
+namespace {
+void CollectComponents(GameObject& root, std::vector<std::shared_ptr<Component>>& out) {
+    for (const auto& c : root.components()) out.push_back(c);
+    for (const auto& child : std::vector<std::shared_ptr<GameObject>>(root.children())) CollectComponents(*child, out);
+}
+}  // namespace
+
+void Engine::OnComponentAdded(Component& c) {
+    c.order_ = nextComponentOrder_++;
+    components_.push_back(c.weak_from_this());
+    Refresh(c);
+}
+
+void Engine::Refresh(Component& c) {
+    if (buildDepth_ > 0 || c.destroyed_) return;
+    if (!c.object_->activeInHierarchy()) {
+        if (c.live_) {
+            c.live_ = false;
+            StopRoutines(c, nullptr);
+            c.OnDisable();
+        }
+        return;
+    }
+    if (!c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+    }
+    const bool shouldLive = c.enabled_ && c.object_->activeInHierarchy() && !c.destroyed_;
+    if (shouldLive && !c.live_) {
+        c.live_ = true;
+        c.OnEnable();
+    } else if (!shouldLive && c.live_) {
+        c.live_ = false;
+        StopRoutines(c, nullptr);
+        c.OnDisable();
+    }
+}
+
+void Engine::Activate(GameObject& root) {
+    std::vector<std::shared_ptr<Component>> list;
+    CollectComponents(root, list);
+    for (auto& c : list) Refresh(*c);
+}
+
+void Engine::Deactivate(GameObject& root) { Activate(root); }
+
+void Engine::MarkDestroyed(GameObject& o) {
+    if (o.destroyPending_) return;
+    o.destroyPending_ = true;
+    destroyQueue_.push_back(o.weak_from_this());
+    for (const auto& child : o.children()) MarkDestroyed(*child);
+}
+
+std::vector<std::shared_ptr<Component>> Engine::LiveComponents() const {
+    std::vector<std::shared_ptr<Component>> out;
+    out.reserve(components_.size());
+    for (const auto& w : components_)
+        if (auto c = w.lock(); c && c->live_) out.push_back(std::move(c));
+    return out;
+}
+
+void Engine::RunStarts() {
+    for (auto& c : LiveComponents()) {
+        if (c->live_ && !c->started_) {
+            c->started_ = true;
+            c->OnStart();
+        }
+    }
+}
+
+void Engine::RunUpdates() {
+    for (auto& c : LiveComponents())
+        if (c->live_ && c->started_) c->OnUpdate();
+}
+
+// ---- routines ----
+
+void Engine::StartRoutine(Component& owner, std::string name, Routine routine) {
+    if (routine.done() || !owner.live_) return;  // finished in its first step, or nobody to run it for
+    const double wait = routine.waitSeconds();
+    routines_.push_back(std::make_unique<RoutineEntry>(
+        RoutineEntry{owner.weak_from_this(), &owner, std::move(name), std::move(routine), time_ + wait, frameCount_}));
+}
+
+void Engine::StopRoutines(const Component& owner, const std::string* name) {
+    for (auto& e : routines_)
+        if (e->ownerRaw == &owner && (!name || e->name == *name)) e->stopped = true;
+}
+
+void Engine::RunRoutines() {
+    const std::size_t count = routines_.size();  // routines started in this phase wait for the next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.stopped) continue;
+        if (e.owner.expired()) {
+            e.stopped = true;
+            continue;
+        }
+        if (frameCount_ <= e.suspendFrame || time_ + kTimeSlack < e.resumeAt) continue;
+        e.routine.Resume();
+        if (e.routine.done()) {
+            e.stopped = true;
+        } else {
+            e.resumeAt = time_ + e.routine.waitSeconds();
+            e.suspendFrame = frameCount_;
+        }
+    }
+    std::erase_if(routines_, [](const auto& e) { return e->stopped; });
+}
+
+// ---- frames ----
+
+void Engine::Step() { Step(options_.frameTime); }
+
+void Engine::Step(float frameTime) {
+    deltaTime_ = frameTime;
+    time_ += frameTime;
+    ++frameCount_;
+    services_.clock->Advance(frameTime);
+
+    input_->BeginFrame();
+    services_.input->Poll(*input_);
+
+    RunStarts();
+    RunUpdates();
+    RunRoutines();
+    tweens_->Advance(frameTime);
+
+    std::vector<BoxCollider*> colliders;
+    for (auto& c : LiveComponents())
+        if (auto* box = dynamic_cast<BoxCollider*>(c.get())) colliders.push_back(box);
+    triggers_->Step(colliders);
+
+    EndOfFrame();
+    services_.audio->Update();
+}
+
+void Engine::Advance(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void Engine::AdvanceSeconds(double seconds) {
+    const double until = time_ + seconds;
+    while (time_ + kTimeSlack < until) Step();
+}
+
+void Engine::EndOfFrame() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::exchange(destroyQueue_, {});
+        for (auto& weak : queue) {
+            auto object = weak.lock();
+            if (!object) continue;
+            std::vector<std::shared_ptr<Component>> list;
+            CollectComponents(*object, list);
+            for (auto& c : list) {
+                if (c->live_) {
+                    c->live_ = false;
+                    StopRoutines(*c, nullptr);
+                    c->OnDisable();
+                }
+            }
+            for (auto& c : list) {
+                if (c->created_ && !c->destroyed_) {
+                    c->destroyed_ = true;
+                    c->OnDestroy();
+                }
+                c->destroyed_ = true;
+            }
+            if (GameObject* parent = object->parent_) {
+                std::erase_if(parent->children_, [&](const auto& ch) { return ch == object; });
+                object->parent_ = nullptr;
+            } else {
+                DetachRoot(*object);
+            }
+            std::erase(keptObjects_, object.get());
+        }
+    }
+    std::erase_if(components_, [](const auto& w) { return w.expired(); });
+    std::erase_if(routines_, [](const auto& e) { return e->stopped || e->owner.expired(); });
+
+    if (pendingScene_) {
+        auto scene = std::move(pendingScene_);
+        for (auto& root : std::vector<std::shared_ptr<GameObject>>(roots_))
+            if (std::find(keptObjects_.begin(), keptObjects_.end(), root.get()) == keptObjects_.end()) MarkDestroyed(*root);
+        EndOfFrame();
+        Instantiate(*scene);
+    }
+}
+
+}  // namespace ws

@@ -1,0 +1,167 @@
+// The engine: owns the scene, runs the frame loop and hands out time, randomness and the services
+// (input, audio, store, screen, ads, log). The game never learns which backends serve it.
+//
+// One frame, in this order (Engine::Step):
+//   1. time: the frame's duration is fixed (headless) or measured; game time and the wall clock advance
+//   2. input: the input source fills this frame's key and touch state
+//   3. before the first frame: OnStart for every live component that has not started, in creation order
+//   4. every frame: OnUpdate for every live, started component, in creation order
+//   5. routines: every routine whose wait has elapsed runs its next step, in the order they were started
+//   6. tweens: every playing tween advances; completion callbacks run
+//   7. trigger volumes: overlaps of this frame against the last one; exits, then entries, are dispatched
+//   8. end of frame: destroyed objects are disabled (OnDisable), then OnDestroy, then removed;
+//      a scene change requested this frame builds the new scene
+//   9. the audio backend catches up
+// Components created during a frame get their OnStart in the next frame's step 3.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+#include "platform/Ads.h"
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/Store.h"
+#include "platform/Random.h"
+#include "platform/Template.h"
+
+namespace ws {
+
+class GameObject;
+class Component;
+class Tweens;
+class Triggers;
+
+// Seconds since an arbitrary start; in headless runs it advances with the frames only.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual double Now() = 0;
+    virtual void Advance(double /*seconds*/) {}
+};
+
+struct EngineServices {
+    std::unique_ptr<InputSource> input;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<ScreenBackend> screen;
+    std::unique_ptr<AdService> ads;
+    std::unique_ptr<WallClock> clock;
+};
+
+struct EngineOptions {
+    float frameTime = 1.0f / 60.0f;  // headless: every frame lasts this long
+    uint64_t seed = 1;
+    bool echoLog = true;
+};
+
+class Engine {
+public:
+    // Missing services are filled with their headless versions.
+    explicit Engine(EngineOptions options = {}, EngineServices services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine made last and still alive; for the few places that reach it without an object.
+    static Engine* Current();
+
+    // Objects.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of the template under the parent (nullptr: top level), keeping the template's local transform.
+    GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
+    // A copy at the top level at a world position and rotation.
+    GameObject& Instantiate(const Template& t, Vec3 position, Quat rotation);
+    std::vector<GameObject*> roots() const;
+    // First root object with that name, or the object at a path of names ("Canvas/HomePage").
+    GameObject* Find(std::string_view path) const;
+    // The object survives scene changes.
+    void KeepAcrossScenes(GameObject& object);
+    // At the end of this frame every root object not kept is destroyed and the scene is built.
+    void ChangeScene(Template scene);
+
+    // Frames.
+    void Step();                 // one frame of the fixed duration
+    void Step(float frameTime);  // one frame of the given duration
+    void Advance(int frames);
+    void AdvanceSeconds(double seconds);  // whole frames until at least that much game time passed
+
+    float deltaTime() const { return deltaTime_; }  // duration of the last frame
+    double time() const { return time_; }           // game time at the start of this frame's work
+    uint64_t frameCount() const { return frameCount_; }
+    float frameTime() const { return options_.frameTime; }
+    void SetFrameTime(float seconds) { options_.frameTime = seconds; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Services.
+    Random& random() { return random_; }
+    WallClock& clock() { return *services_.clock; }
+    Log& log() { return log_; }
+    Tweens& tweens() { return *tweens_; }
+    Triggers& triggers() { return *triggers_; }
+    Input& input() { return *input_; }
+    InputSource& inputSource() { return *services_.input; }
+    AudioBackend& audio() { return *services_.audio; }
+    KeyValueStore& store() { return *services_.store; }
+    // Swaps the store before the game starts (a store that logs needs the engine's log first).
+    void UseStore(std::unique_ptr<KeyValueStore> store);
+    ScreenBackend& screen() { return *services_.screen; }
+    AdService& ads() { return *services_.ads; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct RoutineEntry;
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void OnComponentAdded(Component& c);
+    void Activate(GameObject& root);    // run created/enabled for components that became live
+    void Deactivate(GameObject& root);  // run disabled for components that stopped being live
+    void Refresh(Component& c);         // bring one component's live state in line with its flags
+    void MarkDestroyed(GameObject& o);
+    void AddRoot(std::shared_ptr<GameObject> o);
+    std::shared_ptr<GameObject> DetachRoot(GameObject& o);
+    void StartRoutine(Component& owner, std::string name, class Routine routine);
+    void StopRoutines(const Component& owner, const std::string* name);
+
+    void RunStarts();
+    void RunUpdates();
+    void RunRoutines();
+    void EndOfFrame();
+    std::vector<std::shared_ptr<Component>> LiveComponents() const;
+    GameObject& Build(const Template& t, GameObject* parent, bool useTemplateTransform);
+
+    EngineOptions options_;
+    EngineServices services_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Triggers> triggers_;
+    std::unique_ptr<Input> input_;
+
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::weak_ptr<Component>> components_;  // creation order
+    std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    std::vector<GameObject*> keptObjects_;
+    std::unique_ptr<Template> pendingScene_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    int buildDepth_ = 0;
+    std::vector<std::weak_ptr<GameObject>> builtRoots_;
+    uint64_t nextObjectId_ = 1;
+    uint64_t nextComponentOrder_ = 1;
+    float deltaTime_ = 0.0f;
+    double time_ = 0.0;
+    uint64_t frameCount_ = 0;
+    int targetFrameRate_ = -1;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace ws

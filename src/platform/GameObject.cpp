@@ -1,0 +1,150 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace ws {
+
+namespace detail {
+std::shared_ptr<GameObject> SharedOf(GameObject* object) { return object->shared_from_this(); }
+std::shared_ptr<Component> SharedOf(Component* component) { return component->shared_from_this(); }
+}  // namespace detail
+
+GameObject::GameObject(Engine& engine, std::string name, uint64_t id) : engine_(&engine), id_(id), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool wasLive = activeInHierarchy();
+    activeSelf_ = active;
+    const bool nowLive = activeInHierarchy();
+    if (wasLive == nowLive) return;
+    if (nowLive)
+        engine_->Activate(*this);
+    else
+        engine_->Deactivate(*this);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
+    if (parent == parent_) return;
+    for (const GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const bool wasLive = activeInHierarchy();
+
+    std::shared_ptr<GameObject> self;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+        self = *it;
+        siblings.erase(it);
+    } else {
+        self = engine_->DetachRoot(*this);
+    }
+    parent_ = parent;
+    if (parent)
+        parent->children_.push_back(self);
+    else
+        engine_->AddRoot(self);
+
+    if (keepWorldTransform) {
+        SetPosition(worldPos, Motion::Jump);
+        SetRotation(worldRot);
+        const Vec3 ps = parent ? parent->lossyScale() : Vec3(1.0f);
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0};
+    }
+    const bool nowLive = activeInHierarchy();
+    if (wasLive != nowLive) {
+        if (nowLive)
+            engine_->Activate(*this);
+        else
+            engine_->Deactivate(*this);
+    }
+}
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+    return path;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty() && at) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const auto& child : at->children_)
+            if (child->name_ == part) {
+                next = child.get();
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(at);
+}
+
+void GameObject::SetLocalPosition(Vec3 p, Motion motion) {
+    localPosition_ = p;
+    if (motion == Motion::Jump) ++jumpCount_;
+}
+
+void GameObject::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat(glm::radians(degrees)); }
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition_);
+}
+
+Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 GameObject::eulerAngles() const {
+    Vec3 e = glm::degrees(glm::eulerAngles(rotation()));
+    for (int i = 0; i < 3; ++i) {
+        e[i] = std::fmod(e[i], 360.0f);
+        if (e[i] < 0) e[i] += 360.0f;
+        if (e[i] >= 360.0f - 1e-4f) e[i] = 0.0f;
+    }
+    return e;
+}
+
+Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void GameObject::SetPosition(Vec3 p, Motion motion) {
+    if (!parent_) {
+        SetLocalPosition(p, motion);
+        return;
+    }
+    const Vec3 s = parent_->lossyScale();
+    const Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0}, motion);
+}
+
+void GameObject::SetRotation(Quat q) { localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q; }
+
+void GameObject::SetEulerAngles(Vec3 degrees) { SetRotation(Quat(glm::radians(degrees))); }
+
+void GameObject::Destroy() {
+    if (destroyPending_) return;
+    engine_->MarkDestroyed(*this);
+}
+
+void GameObject::Attach(std::shared_ptr<Component> component) {
+    component->object_ = this;
+    components_.push_back(component);
+    engine_->OnComponentAdded(*component);
+}
+
+}  // namespace ws

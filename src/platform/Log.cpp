@@ -1,0 +1,44 @@
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace ws {
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    const LogLine line{level, std::string(text)};
+    if (echo_) std::fprintf(stderr, "[%s] %s\n", ToString(level), line.text.c_str());
+    const auto sinks = sinks_;  // a sink may remove itself
+    for (const auto& [id, sink] : sinks) sink(line);
+}
+
+int Log::AddSink(Sink sink) {
+    sinks_.emplace_back(nextId_, std::move(sink));
+    return nextId_++;
+}
+
+void Log::RemoveSink(int id) {
+    std::erase_if(sinks_, [id](const auto& entry) { return entry.first == id; });
+}
+
+LogCapture::LogCapture(Log& log) : log_(log), id_(log.AddSink([this](const LogLine& l) { lines_.push_back(l); })) {}
+
+LogCapture::~LogCapture() { log_.RemoveSink(id_); }
+
+bool LogCapture::Contains(std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+}
+
+std::vector<LogLine> LogCapture::Take() { return std::exchange(lines_, {}); }
+
+}  // namespace ws

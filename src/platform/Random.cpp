@@ -1,0 +1,39 @@
+#include "platform/Random.h"
+
+namespace ws {
+
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    state_[0] = SplitMix(seed);
+    state_[1] = SplitMix(seed);
+}
+
+uint32_t Random::NextU32() {  // xorshift128+
+    uint64_t s1 = state_[0];
+    const uint64_t s0 = state_[1];
+    state_[0] = s0;
+    s1 ^= s1 << 23;
+    state_[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
+    return static_cast<uint32_t>((state_[1] + s0) >> 32);
+}
+
+int Random::Range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
+    return static_cast<int>(min + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+}
+
+float Random::Range(float min, float maxInclusive) {
+    const double unit = static_cast<double>(NextU32()) / 4294967295.0;  // [0, 1]
+    return static_cast<float>(min + (static_cast<double>(maxInclusive) - min) * unit);
+}
+
+}  // namespace ws

@@ -1,0 +1,44 @@
+// Non-owning references to scene objects and components that read as none once the target is gone.
+#pragma once
+
+#include <memory>
+
+namespace ws {
+
+class GameObject;
+class Component;
+
+namespace detail {
+std::shared_ptr<GameObject> SharedOf(GameObject* object);
+std::shared_ptr<Component> SharedOf(Component* component);
+}  // namespace detail
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {  // NOLINT: a plain pointer converts, as game code hands targets around freely
+        if (target) ptr_ = std::static_pointer_cast<T>(detail::SharedOf(target));
+    }
+    template <class U>
+    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+
+    // The target, or nullptr once it has been destroyed (or was never set).
+    T* get() const { return ptr_.lock().get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return !ptr_.expired(); }
+    bool IsValid() const { return !ptr_.expired(); }
+    void Reset() { ptr_.reset(); }
+
+    const std::weak_ptr<T>& weak() const { return ptr_; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    std::weak_ptr<T> ptr_;
+};
+
+}  // namespace ws

@@ -1,0 +1,35 @@
+// The persistent key-value store: 32-bit integers under text keys.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ws {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual int32_t GetInt(const std::string& key, int32_t defaultValue) = 0;
+    // Durable when the call returns.
+    virtual void SetInt(const std::string& key, int32_t value) = 0;
+    // Every key with its value, in key order.
+    virtual std::vector<std::pair<std::string, int32_t>> All() = 0;
+};
+
+class MemoryStore final : public KeyValueStore {
+public:
+    int32_t GetInt(const std::string& key, int32_t defaultValue) override {
+        auto it = values_.find(key);
+        return it == values_.end() ? defaultValue : it->second;
+    }
+    void SetInt(const std::string& key, int32_t value) override { values_[key] = value; }
+    std::vector<std::pair<std::string, int32_t>> All() override { return {values_.begin(), values_.end()}; }
+
+private:
+    std::map<std::string, int32_t> values_;
+};
+
+}  // namespace ws

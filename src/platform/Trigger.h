@@ -1,0 +1,61 @@
+// Trigger volumes: boxes on objects. Once per frame, after the tweens, the engine compares this frame's
+// overlaps with the last frame's and reports each change once: OnTriggerExit, then OnTriggerEnter, to
+// every live component on both objects, in a stable order. A box that moved continuously is swept along
+// its path, so a fast step never passes through a trigger unseen: crossing one inside a single frame
+// reports the entry and then the exit. Pairs with a disabled box or an inactive object are dropped
+// without an exit, as are pairs whose object was destroyed (from the call to Destroy on).
+//
+// Boxes stay axis-aligned: the object's world scale stretches them, its rotation is ignored.
+// A box scaled to nothing on an axis is a point there and still overlaps a box it lies strictly inside.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/Types.h"
+#include "platform/Component.h"
+
+namespace ws {
+
+class GameObject;
+
+class BoxCollider : public Component {
+public:
+    Vec3 center{0.0f};  // local offset
+    Vec3 size{1.0f};    // local size, scaled by the object's world scale
+    bool isTrigger = false;
+
+    // World-space bounds now, and at a given object position.
+    Vec3 WorldCenter() const;
+    Vec3 WorldHalfExtents() const;
+    Vec3 WorldCenterAt(Vec3 objectPosition) const;
+};
+
+class Triggers {
+public:
+    // Engine: compute overlaps, dispatch changes, remember positions for the next sweep.
+    // `colliders` holds every live box in creation order.
+    void Step(const std::vector<BoxCollider*>& colliders);
+    void Clear() {
+        overlaps_.clear();
+        tracks_.clear();
+    }
+
+private:
+    struct PairKey {
+        uint64_t a, b;  // the colliders' creation order, a < b; also the order changes are reported in
+        auto operator<=>(const PairKey&) const = default;
+    };
+    // Where a box was at the last pass, so the next one can sweep its path.
+    struct Track {
+        Vec3 center{0.0f};
+        uint64_t jumps = 0;     // jump count of the object and its ancestors
+        uint64_t parentId = 0;  // a new parent moves the box without a path
+    };
+    std::set<PairKey> overlaps_;
+    std::map<uint64_t, Track> tracks_;  // by collider creation order
+};
+
+}  // namespace ws

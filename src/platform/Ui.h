@@ -1,0 +1,97 @@
+// Interface controls as scene components, without drawing: a renderer reads them later. Every control
+// has a rectangle in the 414 x 736 portrait reference frame (origin bottom-left) for hit testing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace ws {
+
+inline constexpr float kReferenceWidth = 414.0f;
+inline constexpr float kReferenceHeight = 736.0f;
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+};
+
+class UiElement : public Component {
+public:
+    Rect rect;
+};
+
+class Button : public UiElement {
+public:
+    bool interactable = true;
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    // A tap: the listeners run in order when the button is interactable and live.
+    bool Click();
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+class ToggleGroup;
+
+class Toggle : public UiElement {
+public:
+    bool interactable = true;
+    Ref<ToggleGroup> group;
+    void SetGroup(ToggleGroup& g);
+
+    bool isOn() const { return isOn_; }
+    // A change made from code notifies the listeners like a tap does; setting the same state does not.
+    void SetIsOn(bool on);
+    // A tap: turns the toggle on (in a group) or flips it (alone).
+    bool Click();
+    void AddListener(std::function<void(bool)> fn) { listeners_.push_back(std::move(fn)); }
+    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+
+private:
+    bool isOn_ = false;
+    std::vector<std::function<void(bool)>> listeners_;
+};
+
+// At most one toggle of a group is on: turning one on turns the others off.
+class ToggleGroup : public Component {
+public:
+    void NotifyOn(Toggle& on);
+    void Register(Toggle& t) { members_.push_back(&t); }
+
+private:
+    std::vector<Ref<Toggle>> members_;
+};
+
+class Text : public UiElement {
+public:
+    std::string text;
+    float fontSize = 24.0f;
+    Color color{1, 1, 1, 1};
+};
+
+class Image : public UiElement {
+public:
+    Color color{1, 1, 1, 1};
+    std::string sprite;  // what a renderer draws; empty: a plain rectangle
+};
+
+// Lays its children's controls out in rows, left to right and top to bottom, inside its own rectangle.
+class GridLayout : public UiElement {
+public:
+    Vec2 cellSize{64.0f, 64.0f};
+    Vec2 spacing{12.0f, 12.0f};
+    int columns = 4;
+
+    void Arrange();  // places every child's controls; runs every frame too
+
+protected:
+    void OnUpdate() override { Arrange(); }
+};
+
+}  // namespace ws

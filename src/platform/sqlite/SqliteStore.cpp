@@ -1,0 +1,256 @@
+// The SQLite save store: opening with a health check, moving damaged files aside, durable writes.
+#include "platform/sqlite/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+namespace ws {
+
+namespace {
+namespace fs = std::filesystem;
+
+// The file is there but is no save store we can use: move it aside and start again.
+struct Damaged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path, Log& log, int busyTimeoutMs)
+    : path_(std::move(path)), log_(log), busyTimeoutMs_(busyTimeoutMs) {
+    const fs::path dir = fs::path(path_).parent_path();
+    if (!dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) throw std::runtime_error("save store " + path_ + ": cannot create the directory " + dir.string() + ": " + ec.message());
+    }
+    try {
+        try {
+            Open();
+        } catch (const Damaged& damage) {
+            Close();
+            MoveDamagedAside(damage.what());
+            Open();
+        }
+    } catch (const Damaged& again) {
+        Close();
+        throw std::runtime_error("save store " + path_ + ": a fresh store is damaged too: " + again.what());
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    if (!unsaved_.empty() && !WriteUnsaved()) {
+        log_.Error("save store " + path_ + ": " + std::to_string(unsaved_.size()) + " value(s) could not be saved and are lost");
+    }
+    Close();
+}
+
+void SqliteStore::Open() {
+    // Junk is caught before SQLite sees it: SQLite would take a -wal file beside it for its own and
+    // delete it on closing, and that may be the one part of the save that is left.
+    if (std::error_code ec; fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0) {
+        static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+        char header[sizeof kMagic] = {};
+        std::ifstream in(path_, std::ios::binary);
+        in.read(header, sizeof header);
+        if (in.gcount() == 0 && !in) {
+            throw std::runtime_error("save store " + path_ + ": cannot read the file");
+        }
+        if (in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0) {
+            throw Damaged("not an SQLite database");
+        }
+    }
+
+    const auto fail = [this](const std::string& what) {
+        const std::string message = what + ": " + LastError();
+        if (IsDamage(sqlite3_errcode(db_))) throw Damaged(message);
+        throw std::runtime_error("save store " + path_ + ": " + message);
+    };
+    const auto exec = [&](const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+    };
+    const auto rows = [&](const char* sql, const char* what) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr) != SQLITE_OK) fail(what);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, &sqlite3_finalize);
+        std::vector<std::string> texts;
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+            texts.emplace_back(text ? text : "");
+        }
+        if (rc != SQLITE_DONE) fail(what);
+        return texts;
+    };
+
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? LastError() : "out of memory";
+        throw std::runtime_error("save store " + path_ + ": cannot open: " + message);
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+
+    // A damaged page shows only when read: check them all before trusting the file.
+    const auto verdict = rows("PRAGMA quick_check", "health check");
+    if (verdict.empty() || verdict.front() != "ok") throw Damaged("health check: " + (verdict.empty() ? "no answer" : verdict.front()));
+
+    // Another program's database is left as it was found: nothing is written before this check.
+    bool hasTable = false;
+    for (const std::string& table : rows("SELECT name FROM sqlite_schema WHERE type = 'table'", "reading the tables")) {
+        if (table != "entries") throw Damaged("not a save store: it holds the table " + Quoted(table));
+        hasTable = true;
+    }
+    if (hasTable) {
+        sqlite3_stmt* probe = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM entries LIMIT 0", -1, &probe, nullptr);
+        const std::string message = LastError();
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) throw Damaged("not a save store: " + message);
+    }
+
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+
+    const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) fail(sql);
+    };
+    prepare("SELECT value FROM entries WHERE key = ?1", &get_);
+    prepare("INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value", &set_);
+    prepare("SELECT key, value FROM entries ORDER BY key", &all_);
+}
+
+void SqliteStore::Close() {
+    for (sqlite3_stmt** stmt : {&get_, &set_, &all_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteStore::MoveDamagedAside(const std::string& reason) {
+    std::string target;
+    for (int n = 1;; ++n) {  // never over an earlier damaged file
+        target = path_ + ".damaged-" + std::to_string(n);
+        if (!Exists(target) && !Exists(target + "-wal") && !Exists(target + "-shm")) break;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string from = path_ + suffix;
+        if (!Exists(from)) continue;
+        std::error_code ec;
+        fs::rename(from, target + suffix, ec);
+        if (ec) {
+            throw std::runtime_error("save store " + path_ + " is damaged (" + reason + ") and cannot be moved to " + target + suffix +
+                                     ": " + ec.message());
+        }
+    }
+    log_.Warning("save store " + path_ + " is damaged (" + reason + "); moved it to " + target + " and started a fresh store");
+}
+
+std::string SqliteStore::LastError() const { return db_ ? sqlite3_errmsg(db_) : "not open"; }
+
+namespace {
+// A stored value, when it fits the game's 32-bit integers; anything else is reported and skipped.
+std::optional<int32_t> ReadValue(sqlite3_stmt* stmt, int column, const std::string& key, const std::string& path, Log& log) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
+        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+            return static_cast<int32_t>(value);
+        }
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    log.Warning("save store " + path + ": " + Quoted(key) + " holds " + (text ? text : "nothing") +
+                ", which is not a 32-bit integer; ignoring it");
+    return std::nullopt;
+}
+}  // namespace
+
+int32_t SqliteStore::GetInt(const std::string& key, int32_t defaultValue) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int32_t result = defaultValue;
+    const int rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) {
+        result = ReadValue(get_, 0, key, path_, log_).value_or(defaultValue);
+    } else if (rc != SQLITE_DONE) {
+        log_.Error("save store " + path_ + ": cannot read " + Quoted(key) + ": " + LastError());
+    }
+    sqlite3_reset(get_);
+    sqlite3_clear_bindings(get_);
+    return result;
+}
+
+void SqliteStore::SetInt(const std::string& key, int32_t value) {
+    unsaved_[key] = value;
+    WriteUnsaved();
+}
+
+bool SqliteStore::WriteUnsaved() {
+    while (!unsaved_.empty()) {
+        const auto& [key, value] = *unsaved_.begin();
+        sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(set_, 2, value);
+        const int rc = sqlite3_step(set_);
+        const std::string error = rc == SQLITE_DONE ? std::string() : LastError();
+        sqlite3_reset(set_);
+        sqlite3_clear_bindings(set_);
+        if (rc != SQLITE_DONE) {
+            if (!failing_) {
+                log_.Error("save store " + path_ + ": cannot write " + Quoted(key) + ": " + error +
+                           "; keeping unsaved values in memory and retrying on the next write");
+            }
+            failing_ = true;
+            return false;
+        }
+        unsaved_.erase(unsaved_.begin());
+    }
+    if (failing_) log_.Info("save store " + path_ + ": unsaved values are written now");
+    failing_ = false;
+    return true;
+}
+
+std::vector<std::pair<std::string, int32_t>> SqliteStore::All() {
+    std::map<std::string, int32_t> values;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
+        std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(all_, 0)));
+        if (auto value = ReadValue(all_, 1, key, path_, log_)) values.emplace(std::move(key), *value);
+    }
+    if (rc != SQLITE_DONE) log_.Error("save store " + path_ + ": cannot list the values: " + LastError());
+    sqlite3_reset(all_);
+    for (const auto& [key, value] : unsaved_) values[key] = value;
+    return {values.begin(), values.end()};
+}
+
+std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& path, Log& log) {
+    try {
+        return std::make_unique<SqliteStore>(path, log);
+    } catch (const std::exception& e) {
+        log.Error(std::string(e.what()) + "; progress is kept in memory for this session only");
+        return std::make_unique<MemoryStore>();
+    }
+}
+
+}  // namespace ws

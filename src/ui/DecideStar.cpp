@@ -1,0 +1,11 @@
+// A level button's star only ever gains its colour: a star once earned is never taken back.
+#include "ui/DecideStar.h"
+
+namespace ws {
+
+void DecideStar::StarStatus(int value) {
+    if (value != 1) return;
+    if (Image* image = MyStarImage.get()) image->color = OnColor;
+}
+
+}  // namespace ws

@@ -1,0 +1,21 @@
+// Counts frames over each refresh interval and shows their rate, so one slow frame does not make it flicker.
+#include "ui/FrameRateLabel.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace ws {
+
+void FrameRateLabel::OnUpdate() {
+    elapsed_ += engine().deltaTime();
+    ++frames_;
+    if (elapsed_ < refreshInterval || elapsed_ <= 0.0f) return;
+    const long fps = std::lround(static_cast<double>(frames_) / static_cast<double>(elapsed_));
+    if (Text* text = label.get()) text->text = std::to_string(fps) + " FPS";
+    elapsed_ = 0.0f;
+    frames_ = 0;
+}
+
+}  // namespace ws

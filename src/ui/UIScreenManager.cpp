@@ -1,0 +1,130 @@
+// The screen switch over the authored tree, the lazily built level selector and the in-game level label.
+#include "ui/UIScreenManager.h"
+
+#include <string>
+
+#include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
+#include "persistence/SaveDataManager.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "ui/ButtonClickHandler.h"
+#include "ui/DecideStar.h"
+
+namespace ws {
+
+namespace {
+int StoredStar(int id) {
+    SaveDataManager* save = SaveDataManager::instance.get();
+    return save ? save->ReadLevelStarStatus(id) : 0;
+}
+}  // namespace
+
+void UIScreenManager::OnEnable() {
+    OpenScreen.Add<&UIScreenManager::UpdateUIScreens>(this);
+    levelLoadEvents_ = GameManager::instance.get();
+    if (GameManager* game = levelLoadEvents_.get()) {
+        game->LevelLoad.Add<&UIScreenManager::ShowIngameUI>(this);
+    } else {
+        engine().log().Warning("UIScreenManager: no GameManager when enabled; level loads will not show the in-game page");
+    }
+    UpdateBtn.Add<&UIScreenManager::UpdateLevelBtn>(this);
+    LevelLoader::LoadLevelByID.Add<&UIScreenManager::_UpdateLevelNameText>(this);
+}
+
+void UIScreenManager::OnDisable() {
+    OpenScreen.Remove<&UIScreenManager::UpdateUIScreens>(this);
+    if (GameManager* game = levelLoadEvents_.get()) game->LevelLoad.Remove<&UIScreenManager::ShowIngameUI>(this);
+    levelLoadEvents_.Reset();
+    UpdateBtn.Remove<&UIScreenManager::UpdateLevelBtn>(this);
+    LevelLoader::LoadLevelByID.Remove<&UIScreenManager::_UpdateLevelNameText>(this);
+}
+
+void UIScreenManager::OnStart() { OpenScreen.Raise(UiScreens::HomePage_0); }
+
+void UIScreenManager::UpdateUIScreens(UiScreens id) {
+    // Listeners hear of the page before it changes: a board leaves on HomeScreenOpen while still shown.
+    GameManager* game = GameManager::instance.get();
+    if (id == UiScreens::LevelSelectPage_0) {
+        if (game) game->LevelSelectScreenOpen.Raise();
+        if (levelBtns.empty()) PopulateLevelSelector();
+    } else if (id == UiScreens::HomePage_0) {
+        if (game) game->HomeScreenOpen.Raise();
+    }
+    loopList(AllScreens, nullptr, id);
+}
+
+void UIScreenManager::loopList(std::vector<Screen>& childScreens, Screen* parent, UiScreens searchvalue) {
+    // Indexed afresh every step: showing a screen enables its components, which may touch the tree.
+    for (std::size_t i = 0; i < childScreens.size(); ++i) {
+        if (GameObject* screen = childScreens[i].screen.get()) screen->SetActive(false);
+        if (childScreens[i].Id == searchvalue) {
+            if (GameObject* screen = childScreens[i].screen.get()) screen->SetActive(true);
+            if (parent)
+                if (GameObject* page = parent->screen.get()) page->SetActive(true);
+        }
+        if (i < childScreens.size() && !childScreens[i].childs.empty())
+            loopList(childScreens[i].childs, &childScreens[i], searchvalue);
+    }
+}
+
+void UIScreenManager::ShowIngameUI() { UpdateUIScreens(UiScreens::InGameUIPage_0); }
+
+void UIScreenManager::PopulateLevelSelector() {
+    Log& log = engine().log();
+    if (!BtnPrefeb) {
+        log.Error("UIScreenManager: BtnPrefeb is not set; the level selector cannot be built");
+        return;
+    }
+    SaveDataManager* save = SaveDataManager::instance.get();
+    const int unlocked = save ? save->ReadMaxUnlockedLevel() : 0;
+
+    const auto levels = LevelLoader::GetAllLevels.Ask();
+    if (!levels) log.Warning("UIScreenManager: no level catalogue answered GetAllLevels; the level selector stays empty");
+    const int count = levels && *levels ? static_cast<int>((*levels)->size()) : 0;
+
+    bool reportedMissing = false;
+    for (int i = 0; i < count; ++i) {
+        GameObject& copy = engine().Instantiate(*BtnPrefeb, PlaceToPopulate.get());
+        auto* star = copy.GetComponent<DecideStar>();
+        auto* button = copy.GetComponent<Button>();
+        auto* label = copy.GetComponentInChildren<Text>(true);
+        if (!reportedMissing && (!star || !button || !label)) {
+            reportedMissing = true;
+            log.Error("UIScreenManager: level button template '" + BtnPrefeb->name + "' lacks" + (button ? "" : " a Button on its root") +
+                      (star ? "" : " a DecideStar on its root") + (label ? "" : " a Text") + "; those parts of the buttons are skipped");
+        }
+        if (star) star->StarStatus(StoredStar(i));
+        if (button) {
+            button->AddListener([i] {
+                LevelLoader::LoadLevelByID.Raise(i);
+                if (ButtonClickHandler* handler = ButtonClickHandler::instance.get()) handler->PlayBtnAudio();
+            });
+        }
+        if (label) label->text = std::to_string(i + 1);
+        if (button && i > unlocked) button->interactable = false;
+        levelBtns[i] = &copy;
+    }
+}
+
+void UIScreenManager::UpdateLevelBtn(int id) {
+    if (levelBtns.empty()) {
+        engine().log().Info("buttons not created ");
+        return;
+    }
+    // Looked up, never indexed: a refresh for an unknown level must not invent an entry.
+    const auto it = levelBtns.find(id);
+    GameObject* copy = it == levelBtns.end() ? nullptr : it->second.get();
+    if (!copy) {
+        engine().log().Warning("UIScreenManager: no level button for level ID " + std::to_string(id) + "; refresh ignored");
+        return;
+    }
+    if (auto* button = copy->GetComponent<Button>()) button->interactable = true;
+    if (auto* star = copy->GetComponent<DecideStar>()) star->StarStatus(StoredStar(id));
+}
+
+void UIScreenManager::_UpdateLevelNameText(int id) {
+    if (Text* text = LevelTxt.get()) text->text = LevelTextPrefix + std::to_string(id + 1);
+}
+
+}  // namespace ws

@@ -1,0 +1,58 @@
+// Which screen is visible: every page and popup is one object of a small authored tree; the manager
+// hides them all and shows the one requested (and a popup's page). It also owns the level selector and
+// the in-game level label.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Channel.h"
+#include "core/Types.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
+#include "platform/Ui.h"
+
+namespace ws {
+
+class GameObject;
+class GameManager;
+
+// One entry of the screen tree.
+struct Screen {
+    UiScreens Id = UiScreens::none;
+    Ref<GameObject> screen;
+    std::vector<Screen> childs;
+};
+
+class UIScreenManager : public Component {
+public:
+    static inline ClassChannel<void(UiScreens)> OpenScreen;
+    static inline ClassChannel<void(int)> UpdateBtn;
+
+    std::vector<Screen> AllScreens;
+    TemplatePtr BtnPrefeb;
+    Ref<GameObject> PlaceToPopulate;
+    std::map<int, Ref<GameObject>> levelBtns;
+    Ref<Text> LevelTxt;
+    const std::string LevelTextPrefix = "Level - ";
+
+    void UpdateUIScreens(UiScreens id);
+    void loopList(std::vector<Screen>& childScreens, Screen* parent, UiScreens searchvalue);
+    void ShowIngameUI();
+    void PopulateLevelSelector();
+    void UpdateLevelBtn(int id);
+    void _UpdateLevelNameText(int id);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+
+private:
+    // The game manager whose LevelLoad event we joined, so we leave that same one.
+    Ref<GameManager> levelLoadEvents_;
+};
+
+}  // namespace ws

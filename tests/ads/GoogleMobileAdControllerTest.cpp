@@ -1,0 +1,207 @@
+// The ad controller: the 5-second poll, the rewarded video's outcome on the next frame, and service
+// events from the service's own thread reaching the log only on the frame loop.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ads/GoogleMobileAdController.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/headless/SimulatedAdService.h"
+
+namespace ws {
+namespace {
+
+constexpr int kFramesPerPoll = 20;  // at 0.25 s a frame, which sums to 5.0 exactly
+
+class AdControllerTest : public ::testing::Test {
+protected:
+    AdControllerTest() {
+        GoogleMobileAdController::OnDidCloseRewardVideoSuccess.Clear();
+        engine.SetFrameTime(0.25f);
+        ads.AdRewardIdAndroid = "reward-unit";
+        ads.AdInterstitialIdAndroid = "interstitial-unit";
+    }
+    ~AdControllerTest() override { GoogleMobileAdController::OnDidCloseRewardVideoSuccess.Clear(); }
+
+    // From a fresh timer: runs up to the poll and lets both requested ads load.
+    void LoadBoth() {
+        engine.Advance(kFramesPerPoll);
+        ASSERT_EQ(service.FillPendingLoads(), 2);
+    }
+    GoogleMobileAdControllerDelegate Recorder() {
+        return [this](bool complete) { outcomes.push_back(complete); };
+    }
+
+    Engine engine{{.echoLog = false}};
+    SimulatedAdService& service = static_cast<SimulatedAdService&>(engine.ads());
+    GoogleMobileAdController& ads = engine.CreateObject("Ads").AddComponent<GoogleMobileAdController>();
+    std::vector<bool> outcomes;
+};
+
+class PollTimingTest : public AdControllerTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PollTimingTest, NothingLoadsBeforeTheFrameThatReachesFiveSeconds) {
+    const float frame = GetParam();
+    const int frames = static_cast<int>(5.0f / frame);
+    for (int i = 1; i < frames; ++i) {
+        engine.Step(frame);
+        ASSERT_EQ(service.pendingLoads(), 0) << "frame " << i;
+        ASSERT_FALSE(ads.HasRewardVideoAD());
+    }
+    engine.Step(frame);
+    EXPECT_EQ(service.pendingLoads(), 2) << "the poll fires on the frame that reaches 5.0";
+    EXPECT_FLOAT_EQ(ads.timer, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, PollTimingTest, ::testing::Values(1.0f, 0.5f, 0.25f, 0.125f));
+
+TEST_F(AdControllerTest, ThePollDropsTheTimeBeyondFiveSeconds) {
+    std::vector<int> pollFrames;
+    for (int frame = 1; frame <= 8; ++frame) {
+        engine.Step(1.5f);
+        if (service.pendingLoads() > 0) pollFrames.push_back(frame);
+        service.FailPendingLoads("no fill");  // so that every poll asks again
+    }
+    EXPECT_EQ(pollFrames, (std::vector<int>{4, 8}));
+}
+
+TEST_F(AdControllerTest, AVideoClosedBeforeTheRewardDeliversFalseOnTheNextFrame) {
+    LoadBoth();
+    ads.ShowRewardBasedVideo(Recorder());
+    EXPECT_TRUE(ads.isRewardVideoPlaying);
+    ASSERT_EQ(service.CloseShownAds(), 1);
+    EXPECT_FALSE(ads.isRewardVideoPlaying);
+    EXPECT_TRUE(outcomes.empty()) << "delivered on the frame loop, not by the event";
+    engine.Step();
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    engine.Advance(3);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+}
+
+TEST_F(AdControllerTest, EachClosedVideoDeliversItsOutcomeExactlyOnce) {
+    LoadBoth();
+    ads.ShowRewardBasedVideo(Recorder());
+    ASSERT_EQ(service.EarnReward(), 1);
+    ASSERT_EQ(service.CloseShownAds(), 1);
+    engine.Step();
+    engine.Step();
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+
+    engine.Advance(kFramesPerPoll - 2);  // the next poll reloads the closed video
+    ASSERT_EQ(service.FillPendingLoads(), 1);
+    ads.ShowRewardBasedVideo(Recorder());
+    EXPECT_FALSE(ads.isRewardVideoComplete) << "each show starts without a reward";
+    ASSERT_EQ(service.CloseShownAds(), 1);
+    engine.Step();
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AdControllerTest, ShowingWhatIsNotLoadedOnlyLogs) {
+    LogCapture log(engine.log());
+    ads.ShowRewardBasedVideo(Recorder());  // before its object exists
+    engine.Step();
+    ads.ShowRewardBasedVideo(Recorder());
+    ads.ShowInterstitial();
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogLevel::Info, "Reward based video ad is not ready yet"},
+                                                 {LogLevel::Info, "Reward based video ad is not ready yet"},
+                                                 {LogLevel::Info, "Interstitial is not ready yet"}}));
+    ads.callbackRewarVideoComplete = true;  // even a stray close finds no callback of these
+    engine.Advance(kFramesPerPoll);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(service.isShowing());
+}
+
+TEST_F(AdControllerTest, APlayingVideoIsNotReloadedButTheInterstitialIs) {
+    LoadBoth();
+    ads.ShowRewardBasedVideo(Recorder());
+    ads.ShowInterstitial();
+    const auto shownInterstitial = ads.interstitial;
+    engine.Advance(kFramesPerPoll);
+    EXPECT_EQ(service.pendingLoads(), 1) << "only the interstitial";
+    EXPECT_NE(ads.interstitial, shownInterstitial) << "a fresh interstitial object";
+
+    service.CloseShownAds();
+    engine.Advance(kFramesPerPoll);
+    EXPECT_EQ(service.FillPendingLoads(), 2) << "the closed video is reloaded";
+    EXPECT_TRUE(ads.HasRewardVideoAD());
+    EXPECT_TRUE(ads.HasInterstitialAD());
+}
+
+TEST_F(AdControllerTest, ServiceEventsReachTheLogOnlyOnTheFrameLoopInArrivalOrder) {
+    LogCapture log(engine.log());
+    std::mutex mutex;
+    std::vector<std::thread::id> writers;
+    engine.log().AddSink([&](const LogLine&) {
+        std::lock_guard lock(mutex);
+        writers.push_back(std::this_thread::get_id());
+    });
+    engine.Advance(kFramesPerPoll);
+    ASSERT_EQ(service.FailPendingLoads("no fill"), 2);
+    EXPECT_TRUE(log.lines().empty()) << "handed over, not written, by the service's thread";
+    ads.ShowRewardBasedVideo(Recorder());  // a line of the frame loop's own comes after them
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{
+                              {LogLevel::Info, "HandleRewardBasedVideoFailedToLoad event received with message: no fill"},
+                              {LogLevel::Info, "HandleInterstitialFailedToLoad event received with message: no fill"},
+                              {LogLevel::Info, "Reward based video ad is not ready yet"},
+                          }));
+
+    engine.Advance(kFramesPerPoll);
+    service.FillPendingLoads();
+    ads.ShowRewardBasedVideo(Recorder());
+    service.EarnReward("gems", 2.5);
+    service.CloseShownAds();
+    ads.ShowInterstitial();
+    service.CloseShownAds();
+    engine.Step();
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{
+                              {LogLevel::Info, "HandleRewardBasedVideoLoaded event received"},
+                              {LogLevel::Info, "HandleInterstitialLoaded event received"},
+                              {LogLevel::Info, "HandleRewardBasedVideoOpened event received"},
+                              {LogLevel::Info, "HandleRewardBasedVideoRewarded event received for 2.5 gems"},
+                              {LogLevel::Info, "HandleRewardBasedVideoClosed event received"},
+                              {LogLevel::Info, "HandleInterstitialOpened event received"},
+                              {LogLevel::Info, "HandleInterstitialClosed event received"},
+                          }));
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    std::lock_guard lock(mutex);
+    for (const auto& id : writers) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(AdControllerTest, ARewardOfAWholeAmountIsWrittenWithoutDecimals) {
+    LogCapture log(engine.log());
+    LoadBoth();
+    ads.ShowRewardBasedVideo(Recorder());
+    service.EarnReward("coins", 1.0);
+    engine.Step();
+    EXPECT_TRUE(log.Contains("HandleRewardBasedVideoRewarded event received for 1 coins"));
+}
+
+TEST_F(AdControllerTest, TheControllerSurvivesASceneChange) {
+    engine.ChangeScene(Template{.name = "NextScene"});
+    engine.Step();
+    EXPECT_EQ(GoogleMobileAdController::Instance(), &ads);
+    EXPECT_NE(engine.Find("Ads"), nullptr);
+}
+
+TEST(AdControllerInstance, ReadingItWithoutAControllerCreatesTheNamedObject) {
+    Engine engine{{.echoLog = false}};
+    GoogleMobileAdController* made = GoogleMobileAdController::Instance();
+    ASSERT_NE(made, nullptr);
+    GameObject* object = engine.Find("GoogleMobileAdController");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetComponent<GoogleMobileAdController>(), made);
+    EXPECT_TRUE(made->AdRewardIdAndroid.empty());
+    EXPECT_EQ(GoogleMobileAdController::Instance(), made) << "made once";
+
+    auto& second = engine.CreateObject("SecondAds").AddComponent<GoogleMobileAdController>();
+    EXPECT_TRUE(second.gameObject().destroyPending()) << "a second controller removes itself";
+    EXPECT_EQ(GoogleMobileAdController::Instance(), made);
+}
+
+}  // namespace
+}  // namespace ws

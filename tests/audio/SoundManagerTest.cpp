@@ -1,0 +1,164 @@
+// Music and sound switches: the start sequence from the stored settings, and the music source's states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "persistence/SaveDataManager.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
+#include "platform/Ui.h"
+
+namespace ws {
+namespace {
+
+AudioClipPtr Clip(std::string name) { return std::make_shared<AudioClip>(AudioClip{std::move(name), 120.0}); }
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    SoundManagerTest() {
+        engine.CreateObject("SaveData").AddComponent<SaveDataManager>();
+        music.clip = sceneTrack;
+        music.volume = 0.15f;
+        sound.AudioToggleOn = &audioOn;
+        sound.AudioToggleOff = &audioOff;
+        sound.MusicToggleOn = &musicOn;
+        sound.MusicToggleOff = &musicOff;
+        sound.backGroundMusics = tracks;
+        sound.bgMusicAudioSource = &music;
+        SoundManager::UpdateAudio.Add(HandlerKey{&heardAudio, nullptr}, [this](int v) { heardAudio.push_back(v); });
+        SoundManager::UpdateMusic.Add(HandlerKey{&heardMusic, nullptr}, [this](int v) { heardMusic.push_back(v); });
+    }
+
+    Toggle& MakeToggle(const char* name) { return engine.CreateObject(name).AddComponent<Toggle>(); }
+    const std::vector<SoundPlay>& plays() { return static_cast<HeadlessAudio&>(engine.audio()).plays(); }
+    bool IsTrack(const AudioClipPtr& clip) const { return std::find(tracks.begin(), tracks.end(), clip) != tracks.end(); }
+
+    Engine engine{{.echoLog = false}};
+    AudioClipPtr sceneTrack = Clip("scene-track");
+    std::vector<AudioClipPtr> tracks{Clip("track-a"), Clip("track-b"), Clip("track-c")};
+    Toggle& audioOn = MakeToggle("AudioOn");
+    Toggle& audioOff = MakeToggle("AudioOff");
+    Toggle& musicOn = MakeToggle("MusicOn");
+    Toggle& musicOff = MakeToggle("MusicOff");
+    AudioSource& music = engine.CreateObject("Music").AddComponent<AudioSource>();
+    SoundManager& sound = engine.CreateObject("Sound").AddComponent<SoundManager>();
+    std::vector<int> heardAudio;
+    std::vector<int> heardMusic;
+};
+
+TEST_F(SoundManagerTest, FirstRunSelectsTheOnTogglesAndPlaysATrack) {
+    std::vector<bool> audioOnNotified;
+    audioOn.AddListener([&](bool on) { audioOnNotified.push_back(on); });
+    engine.Step();
+    EXPECT_TRUE(audioOn.isOn());
+    EXPECT_FALSE(audioOff.isOn());
+    EXPECT_TRUE(musicOn.isOn());
+    EXPECT_FALSE(musicOff.isOn());
+    EXPECT_EQ(audioOnNotified, std::vector<bool>{true}) << "switching on from code reaches the toggle's listeners";
+    EXPECT_EQ(heardAudio, std::vector<int>{1});
+    EXPECT_EQ(heardMusic, std::vector<int>{1});
+    EXPECT_EQ(sound.audioValue, 1);
+    EXPECT_EQ(sound.musicValue, 1);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(IsTrack(music.clip)) << "a drawn track, not the scene's clip";
+    EXPECT_FLOAT_EQ(music.volume, 0.15f);
+}
+
+TEST_F(SoundManagerTest, SoundStoredOffSelectsTheOffToggleAndAnnouncesZero) {
+    engine.store().SetInt("userAudioSetting", 0);
+    engine.Step();
+    EXPECT_TRUE(audioOff.isOn());
+    EXPECT_FALSE(audioOn.isOn());
+    EXPECT_EQ(heardAudio, std::vector<int>{0});
+    EXPECT_EQ(sound.audioValue, 0);
+    EXPECT_TRUE(music.isPlaying()) << "the music switch is separate";
+}
+
+TEST_F(SoundManagerTest, MusicStoredOffKeepsTheMusicSilentForGood) {
+    engine.store().SetInt("userMusicSetting", 0);
+    engine.Step();
+    EXPECT_TRUE(musicOff.isOn());
+    EXPECT_FALSE(musicOn.isOn());
+    EXPECT_EQ(heardMusic, std::vector<int>{0});
+    EXPECT_TRUE(plays().empty()) << "no music at start";
+    EXPECT_FLOAT_EQ(music.volume, 0.0f);
+    EXPECT_FALSE(music.isPlaying());
+    sound.PlayBgMusic();  // what every level load does
+    EXPECT_TRUE(plays().empty());
+}
+
+TEST_F(SoundManagerTest, MusicOnRestartsTheCurrentClipAtItsVolume) {
+    engine.store().SetInt("userMusicSetting", 0);
+    engine.Step();
+    sound._UpdateMusic(1);
+    EXPECT_EQ(sound.musicValue, 1);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FLOAT_EQ(music.volume, 0.15f);
+    ASSERT_EQ(plays().size(), 1u);
+    EXPECT_EQ(plays()[0].clip, "scene-track");
+    sound.PlayBgMusic();  // the music toggle's handler follows with a drawn track
+    ASSERT_EQ(plays().size(), 2u);
+    EXPECT_TRUE(IsTrack(music.clip));
+}
+
+TEST_F(SoundManagerTest, MusicOffStopsAndSilencesTheSource) {
+    engine.Step();
+    sound._UpdateMusic(0);
+    EXPECT_EQ(sound.musicValue, 0);
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_FLOAT_EQ(music.volume, 0.0f);
+}
+
+TEST_F(SoundManagerTest, EveryMusicStartDrawsAFreshTrackFromTheList) {
+    engine.Step();
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 30; ++i) {
+        const std::size_t before = plays().size();
+        sound.PlayBgMusic();
+        ASSERT_EQ(plays().size(), before + 1) << "each level load restarts the music";
+        drawn.push_back(plays().back().clip);
+    }
+    for (const char* name : {"track-a", "track-b", "track-c"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), name), drawn.end()) << name << " is never drawn";
+}
+
+TEST_F(SoundManagerTest, ASilentSceneSourceStartsItsOwnClipWhenMusicIsOn) {
+    music.volume = 0.0f;
+    engine.Step();
+    ASSERT_EQ(plays().size(), 1u) << "the drawn track is skipped, the announcement restarts the source";
+    EXPECT_EQ(plays()[0].clip, "scene-track");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FLOAT_EQ(music.volume, 0.15f);
+}
+
+TEST_F(SoundManagerTest, ASecondCopyRemovesItselfWithoutTouchingTheMusic) {
+    auto& second = engine.CreateObject("SecondSound").AddComponent<SoundManager>();
+    second.bgMusicAudioSource = &music;
+    second.backGroundMusics = tracks;
+    engine.Step();
+    EXPECT_EQ(SoundManager::instance.get(), &sound);
+    EXPECT_EQ(heardAudio, std::vector<int>{1}) << "only the registered manager announces";
+    EXPECT_EQ(engine.Find("SecondSound"), nullptr);
+}
+
+TEST(SoundManagerAlone, MissingScenePartsAreReportedAndTheDefaultsStillAnnounced) {
+    Engine engine{{.echoLog = false}};
+    LogCapture log(engine.log());
+    std::vector<int> heard;
+    SoundManager::UpdateAudio.Add(HandlerKey{&heard, nullptr}, [&](int v) { heard.push_back(v); });
+    engine.CreateObject("Lonely").AddComponent<SoundManager>();
+    engine.Step();
+    EXPECT_EQ(heard, std::vector<int>{1});
+    EXPECT_TRUE(log.Contains("SoundManager on Lonely: bgMusicAudioSource is not set; no music will play"));
+    EXPECT_TRUE(log.Contains("SoundManager on Lonely: backGroundMusics holds no track"));
+}
+
+}  // namespace
+}  // namespace ws

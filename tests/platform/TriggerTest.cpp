@@ -1,0 +1,295 @@
+// Trigger volumes: entries and exits reported once per change, sweeps at any frame time, jumps, and
+// callbacks that tear the scene down while the pass is running.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Trigger.h"
+
+namespace ws {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Writes "<own object> enter|exit <other object>".
+class Recorder : public Component {
+public:
+    Calls* calls = nullptr;
+    std::string label;  // empty: the object's name
+    std::function<void(GameObject&)> onEnter;
+
+protected:
+    void OnTriggerEnter(GameObject& other) override {
+        calls->push_back(Name() + " enter " + other.name());
+        if (onEnter) onEnter(other);
+    }
+    void OnTriggerExit(GameObject& other) override { calls->push_back(Name() + " exit " + other.name()); }
+
+private:
+    std::string Name() const { return label.empty() ? gameObject().name() : label; }
+};
+
+struct Scene {
+    Engine engine{{.echoLog = false}};
+    Calls calls;
+
+    GameObject& Box(std::string name, Vec3 position, Vec3 size = Vec3(1.0f), bool trigger = false) {
+        GameObject& o = engine.CreateObject(std::move(name));
+        o.SetPosition(position);
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = size;
+        box.isTrigger = trigger;
+        o.AddComponent<Recorder>().calls = &calls;
+        return o;
+    }
+    GameObject& Trigger(std::string name, Vec3 position, Vec3 size = Vec3(1.0f)) {
+        return Box(std::move(name), position, size, true);
+    }
+    // One frame, returning what it reported.
+    Calls Step(float frameTime = 1.0f / 60.0f) {
+        calls.clear();
+        engine.Step(frameTime);
+        return calls;
+    }
+};
+
+class TriggerTest : public ::testing::Test, protected Scene {};
+
+TEST_F(TriggerTest, SmallStepsReportEntryAndExitOncePerChange) {
+    Trigger("gate", {0, 0, 0});
+    GameObject& unit = Box("unit", {-2, 0, 0}, Vec3(0.2f));
+    Calls all;
+    int enteredAt = -1, exitedAt = -1;
+    for (int frame = 0; frame <= 80; ++frame) {
+        unit.SetPosition({-2.025f + 0.05f * static_cast<float>(frame), 0, 0});
+        const Calls got = Step();
+        if (!got.empty() && got.front() == "gate enter unit") enteredAt = frame;
+        if (!got.empty() && got.front() == "gate exit unit") exitedAt = frame;
+        all.insert(all.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(all, (Calls{"gate enter unit", "unit enter gate", "gate exit unit", "unit exit gate"}));
+    // The boxes overlap while |x| < 0.6: from x = -0.575 (frame 29) to x = 0.575 (frame 52).
+    EXPECT_EQ(enteredAt, 29);
+    EXPECT_EQ(exitedAt, 53);
+}
+
+struct LongStep {
+    const char* name;
+    Vec3 from, to;
+    Motion motion;
+    bool moveGate;      // the trigger moves instead of the unit
+    Vec3 unitScale;
+    Calls expected;       // during the long step, then nothing at rest
+};
+
+TEST(TriggerSweep, OneLongStepSweepsThePathUnlessItIsAJump) {
+    const Calls through{"gate enter unit", "unit enter gate", "gate exit unit", "unit exit gate"};
+    const Calls onto{"gate enter unit", "unit enter gate"};
+    const Calls none{};
+    const Vec3 one(1.0f), point(1.0f, 0.0f, 1.0f);
+    const LongStep cases[] = {
+        {"across", {-10, 0, 0}, {10, 0, 0}, Motion::Continuous, false, one, through},
+        {"onto", {-10, 0, 0}, {0, 0, 0}, Motion::Continuous, false, one, onto},
+        {"off", {0, 0, 0}, {10, 0, 0}, Motion::Continuous, false, one, {"gate exit unit", "unit exit gate"}},
+        {"diagonal through", {-10, -10, -10}, {10, 10, 10}, Motion::Continuous, false, one, through},
+        {"passes beside", {-10, 1.5f, 0}, {10, 1.5f, 0}, Motion::Continuous, false, one, none},
+        {"grazes a face", {-10, 0.5f, 0}, {10, 0.5f, 0}, Motion::Continuous, false, one, none},
+        {"trigger moves across", {-10, 0, 0}, {10, 0, 0}, Motion::Continuous, true, one, through},
+        {"flat box crosses", {0, -10, 0}, {0, 10, 0}, Motion::Continuous, false, point, through},
+        {"jump across", {-10, 0, 0}, {10, 0, 0}, Motion::Jump, false, one, none},
+        {"jump onto", {-10, 0, 0}, {0, 0, 0}, Motion::Jump, false, one, onto},
+        {"trigger jumps across", {-10, 0, 0}, {10, 0, 0}, Motion::Jump, true, one, none},
+    };
+    for (const LongStep& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        GameObject& gate = s.Trigger("gate", c.moveGate ? c.from : Vec3(0.0f), Vec3(0.5f));
+        GameObject& unit = s.Box("unit", c.moveGate ? Vec3(0.0f) : c.from, Vec3(0.5f));
+        unit.SetLocalScale(c.unitScale);
+        s.Step();
+        (c.moveGate ? gate : unit).SetPosition(c.to, c.motion);
+        EXPECT_EQ(s.Step(10.0f), c.expected);
+        EXPECT_EQ(s.Step(10.0f), none) << "nothing more while at rest";
+    }
+}
+
+TEST_F(TriggerTest, APathStartsOnlyAtAPreviousPass) {
+    Trigger("gate", {0, 0, 0});
+    // Made and moved across within one frame: first seen on the far side.
+    GameObject& fresh = Box("fresh", {-10, 0, 0});
+    fresh.SetPosition({10, 0, 0});
+    EXPECT_EQ(Step(), Calls{});
+
+    // Moved across while its box was off: seen again on the far side.
+    GameObject& hidden = Box("hidden", {-10, 0, 0});
+    Step();
+    hidden.GetComponent<BoxCollider>()->SetEnabled(false);
+    Step();
+    hidden.SetPosition({10, 0, 0});
+    hidden.GetComponent<BoxCollider>()->SetEnabled(true);
+    EXPECT_EQ(Step(), Calls{});
+
+    // A parent's jump carries its child without a path.
+    GameObject& carrier = engine.CreateObject("carrier");
+    carrier.SetPosition({-10, 0, 0});
+    GameObject& rider = engine.CreateObject("rider", &carrier);
+    rider.AddComponent<BoxCollider>();
+    rider.AddComponent<Recorder>().calls = &calls;
+    Step();
+    carrier.SetPosition({10, 0, 0}, Motion::Jump);
+    EXPECT_EQ(Step(), Calls{});
+    carrier.SetPosition({-10, 0, 0});  // and its continuous move still sweeps the child
+    EXPECT_EQ(Step(), (Calls{"gate enter rider", "rider enter gate", "gate exit rider", "rider exit gate"}));
+
+    // Handed to a new parent keeping its local place: it moves across without a path.
+    GameObject& dock = engine.CreateObject("dock");
+    dock.SetPosition({10, 0, 0}, Motion::Jump);
+    rider.SetParent(&dock, false);
+    EXPECT_EQ(Step(), Calls{});
+}
+
+struct Placement {
+    const char* name;
+    Vec3 position, scale;
+    bool overlaps;
+};
+
+TEST(TriggerOverlap, BoxesFollowWorldScaleAndCenter) {
+    // The gate: a unit box scaled by 4 through its parent, its centre moved to x = 2: x in (0, 4).
+    const Placement cases[] = {
+        {"inside the scaled box", {3.5f, 0, 0}, Vec3(0.5f), true},
+        {"left of the offset centre", {-0.5f, 0, 0}, Vec3(0.5f), false},
+        {"touching a face", {4.25f, 0, 0}, Vec3(0.5f), false},
+        {"a point strictly inside", {2, 1, 1}, Vec3(0.0f), true},
+        {"a point on a face", {4, 0, 0}, Vec3(0.0f), false},
+        {"flat on one axis, inside", {2, 0, 0}, Vec3(1, 0, 1), true},
+        {"mirrored by a negative scale", {4.2f, 0, 0}, Vec3(-1.0f), true},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        GameObject& holder = s.engine.CreateObject("holder");
+        holder.SetLocalScale(Vec3(4.0f));
+        GameObject& gate = s.engine.CreateObject("gate", &holder);
+        auto& box = gate.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.center = {0.5f, 0, 0};
+        gate.AddComponent<Recorder>().calls = &s.calls;
+        s.Box("unit", c.position).SetLocalScale(c.scale);
+        EXPECT_EQ(!s.Step().empty(), c.overlaps);
+    }
+}
+
+TEST_F(TriggerTest, OnlyPairsWithATriggerOnUnrelatedObjectsCount) {
+    Box("wall", {0, 0, 0});
+    Box("unit", {0.5f, 0, 0});
+    GameObject& zone = Trigger("zone", {0, 5, 0});
+    GameObject& part = engine.CreateObject("part", &zone);  // overlaps its own parent
+    part.AddComponent<BoxCollider>().isTrigger = true;
+    zone.AddComponent<BoxCollider>().isTrigger = true;  // a second box on the same object
+    EXPECT_EQ(Step(), Calls{});
+}
+
+TEST_F(TriggerTest, ExitsComeFirstThenEntriesInCreationOrderThenPassesThrough) {
+    GameObject& first = Trigger("first", {0, 0, 0});
+    Trigger("second", {0, 10, 0});
+    Trigger("third", {0, 20, 0});
+    GameObject& runner = Box("runner", {0, 0, 0});  // in the first
+    GameObject& visitor = Box("visitor", {-10, 0, 0});
+    GameObject& dasher = Box("dasher", {-10, 10, 0});
+    Step();
+    runner.SetPosition({0, 20, 0}, Motion::Jump);  // from the first into the third
+    visitor.SetPosition({0, 0, 0});                // lands in the first
+    dasher.SetPosition({10, 10, 0});               // passes through the second
+    auto& extra = first.AddComponent<Recorder>();
+    extra.label = "first.extra";
+    extra.calls = &calls;
+    EXPECT_EQ(Step(), (Calls{"first exit runner", "first.extra exit runner", "runner exit first",        //
+                             "first enter visitor", "first.extra enter visitor", "visitor enter first",  //
+                             "second enter dasher", "dasher enter second",                              //
+                             "third enter runner", "runner enter third",                                //
+                             "second exit dasher", "dasher exit second"}));
+}
+
+TEST_F(TriggerTest, OnlyLiveComponentsHearIt) {
+    GameObject& gate = Trigger("gate", {0, 0, 0});
+    auto& quiet = gate.AddComponent<Recorder>();
+    quiet.calls = &calls;
+    quiet.label = "quiet";
+    quiet.SetEnabled(false);
+    Box("unit", {0, 0, 0});
+    EXPECT_EQ(Step(), (Calls{"gate enter unit", "unit enter gate"}));
+}
+
+TEST(TriggerDrop, ABoxThatStopsBeingLiveLeavesWithoutAnExit) {
+    const std::pair<const char*, std::function<void(GameObject&)>> ways[] = {
+        {"box disabled", [](GameObject& o) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"object deactivated", [](GameObject& o) { o.SetActive(false); }},
+        {"object destroyed", [](GameObject& o) { o.Destroy(); }},
+    };
+    for (const auto& [name, stop] : ways) {
+        SCOPED_TRACE(name);
+        Scene s;
+        s.Trigger("gate", {0, 0, 0});
+        GameObject& unit = s.Box("unit", {0, 0, 0});
+        EXPECT_EQ(s.Step().size(), 2u);
+        stop(unit);
+        EXPECT_EQ(s.Step(), Calls{});
+        EXPECT_EQ(s.Step(), Calls{});
+    }
+    // A box destroyed in the frame it arrives enters nothing.
+    {
+        Scene s;
+        s.Trigger("gate", {0, 0, 0});
+        GameObject& unit = s.Box("unit", {-10, 0, 0});
+        s.Step();
+        unit.SetPosition({0, 0, 0});
+        unit.Destroy();
+        EXPECT_EQ(s.Step(), Calls{});
+    }
+    // Once live again it enters afresh.
+    Scene s;
+    s.Trigger("gate", {0, 0, 0});
+    GameObject& unit = s.Box("unit", {0, 0, 0});
+    s.Step();
+    unit.SetActive(false);
+    s.Step();
+    unit.SetActive(true);
+    EXPECT_EQ(s.Step(), (Calls{"gate enter unit", "unit enter gate"}));
+}
+
+TEST_F(TriggerTest, DestroyingInsideAnEnterCallbackIsSafe) {
+    GameObject& coin = Trigger("coin", {0, 0, 0});
+    coin.GetComponent<Recorder>()->onEnter = [](GameObject& other) { other.Destroy(); };
+    GameObject& pit = Trigger("pit", {0, 5, 0});
+    pit.GetComponent<Recorder>()->onEnter = [&pit](GameObject&) { pit.Destroy(); };
+    Box("unit", {0, 0, 0});
+    Box("first", {0, 5, 0});
+    Box("second", {0, 5, 0});
+    // The coin takes the unit before the unit hears of it; the pit goes with its first visitor,
+    // so its second pair is never reported.
+    EXPECT_EQ(Step(), (Calls{"coin enter unit", "pit enter first"}));
+    EXPECT_EQ(engine.Find("unit"), nullptr);
+    EXPECT_EQ(engine.Find("pit"), nullptr);
+    EXPECT_EQ(Step(), Calls{});
+    EXPECT_EQ(Step(), Calls{});
+}
+
+TEST_F(TriggerTest, DisablingABoxInsideAPassThroughSkipsItsExit) {
+    GameObject& gate = Trigger("gate", {0, 0, 0});
+    gate.GetComponent<Recorder>()->onEnter = [](GameObject& other) {
+        other.GetComponent<BoxCollider>()->SetEnabled(false);
+    };
+    GameObject& unit = Box("unit", {-10, 0, 0});
+    Step();
+    unit.SetPosition({10, 0, 0});
+    EXPECT_EQ(Step(), Calls{"gate enter unit"});
+    EXPECT_EQ(Step(), Calls{});
+}
+
+}  // namespace
+}  // namespace ws
