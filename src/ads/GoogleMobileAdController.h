@@ -22,7 +22,7 @@ using GoogleMobileAdControllerDelegate = std::function<void(bool isVideoComplete
 
 class GoogleMobileAdController : public Component {
 public:
-    static inline CallbackSlot<void(bool)> OnDidCloseRewardVideoSuccess;
+    static inline ClassCallbackSlot<void(bool)> OnDidCloseRewardVideoSuccess;
     static inline Singleton<GoogleMobileAdController> _instance;
     // The registered controller; made on a new object named "GoogleMobileAdController" when there is none.
     static GoogleMobileAdController* Instance();

@@ -29,8 +29,9 @@ struct HandlerKey {
 };
 
 // One distinct address per member function, used as the operation part of a HandlerKey.
+// Not const, so that no linker folds two tags into one address.
 template <auto Method>
-inline constexpr char kOperationTag = 0;
+inline char kOperationTag = 0;
 
 template <auto Method, class T>
 HandlerKey KeyOf(const T* owner) {
@@ -200,6 +201,15 @@ public:
 
 private:
     std::function<Sig> fn_;
+};
+
+// A class-wide callback slot: emptied by ClassWideState::ResetAll.
+template <class Sig>
+class ClassCallbackSlot : public CallbackSlot<Sig> {
+public:
+    ClassCallbackSlot() {
+        ClassWideState::Register([this] { this->Clear(); });
+    }
 };
 
 }  // namespace ws

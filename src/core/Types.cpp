@@ -1,5 +1,11 @@
 #include "core/Types.h"
 
+#include <cmath>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
 namespace ws {
 
 const char* ToString(UiScreens s) {
@@ -15,6 +21,23 @@ const char* ToString(UiScreens s) {
         case UiScreens::SettingUIPage_0: return "SettingUIPage_0";
     }
     return "none";
+}
+
+Quat QuatFromEuler(Vec3 degrees) {
+    const Vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) * glm::angleAxis(r.z, Vec3(0, 0, 1));
+}
+
+Vec3 EulerFromQuat(Quat q) {
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(q), y, x, z);
+    Vec3 e = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        e[i] = std::fmod(e[i], 360.0f);
+        if (e[i] < 0) e[i] += 360.0f;
+        if (e[i] >= 360.0f - 1e-4f) e[i] = 0.0f;
+    }
+    return e;
 }
 
 }  // namespace ws

@@ -59,4 +59,9 @@ enum class UiScreens : int32_t {
 
 const char* ToString(UiScreens s);
 
+// Euler angles in degrees, applied about z, then x, then y (so the turn about the vertical axis, the
+// one boards use, reads back exactly).
+Quat QuatFromEuler(Vec3 degrees);
+Vec3 EulerFromQuat(Quat q);  // each angle in [0, 360)
+
 }  // namespace ws

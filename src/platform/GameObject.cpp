@@ -101,7 +101,7 @@ void GameObject::SetLocalPosition(Vec3 p, Motion motion) {
     if (motion == Motion::Jump) ++jumpCount_;
 }
 
-void GameObject::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat(glm::radians(degrees)); }
+void GameObject::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
 
 Vec3 GameObject::position() const {
     if (!parent_) return localPosition_;
@@ -110,15 +110,7 @@ Vec3 GameObject::position() const {
 
 Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-Vec3 GameObject::eulerAngles() const {
-    Vec3 e = glm::degrees(glm::eulerAngles(rotation()));
-    for (int i = 0; i < 3; ++i) {
-        e[i] = std::fmod(e[i], 360.0f);
-        if (e[i] < 0) e[i] += 360.0f;
-        if (e[i] >= 360.0f - 1e-4f) e[i] = 0.0f;
-    }
-    return e;
-}
+Vec3 GameObject::eulerAngles() const { return EulerFromQuat(rotation()); }
 
 Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
@@ -134,7 +126,7 @@ void GameObject::SetPosition(Vec3 p, Motion motion) {
 
 void GameObject::SetRotation(Quat q) { localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q; }
 
-void GameObject::SetEulerAngles(Vec3 degrees) { SetRotation(Quat(glm::radians(degrees))); }
+void GameObject::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
 
 void GameObject::Destroy() {
     if (destroyPending_) return;

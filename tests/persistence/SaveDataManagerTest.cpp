@@ -92,8 +92,8 @@ TEST_F(SaveDataManagerTest, LoadingTheMenuLevelWritesNothing) {
 struct AudioWrite {
     const char* key;
     ClassChannel<void(int)>* channel;
-    void (SaveDataManager::*write)(int);
-    int (SaveDataManager::*read)();
+    void (*write)(SaveDataManager&, int);
+    int (*read)(SaveDataManager&);
 };
 
 class AudioWriteTest : public SaveDataManagerTest, public ::testing::WithParamInterface<AudioWrite> {};
@@ -102,21 +102,23 @@ TEST_P(AudioWriteTest, HandlersHearTheNewValueBeforeTheStoreHoldsIt) {
     const AudioWrite& w = GetParam();
     std::vector<std::pair<int, int32_t>> heard;  // the raised value, and what the store held meanwhile
     w.channel->Add(HandlerKey{&heard, nullptr}, [&](int value) { heard.emplace_back(value, store.GetInt(w.key, -1)); });
-    (save.*w.write)(0);
+    w.write(save, 0);
     EXPECT_EQ(heard, (std::vector<std::pair<int, int32_t>>{{0, -1}}));
-    EXPECT_EQ((save.*w.read)(), 0);
-    (save.*w.write)(1);
+    EXPECT_EQ(w.read(save), 0);
+    w.write(save, 1);
     EXPECT_EQ(heard.back(), (std::pair<int, int32_t>{1, 0}));
     EXPECT_EQ(store.GetInt(w.key, -1), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, AudioWriteTest,
-    ::testing::Values(AudioWrite{"userAudioSetting", &SoundManager::UpdateAudio, &SaveDataManager::WriteUserAudioSetting,
-                                 &SaveDataManager::ReadUserAudioSetting},
-                      AudioWrite{"userMusicSetting", &SoundManager::UpdateMusic, &SaveDataManager::WriteUserMusicSetting,
-                                 &SaveDataManager::ReadUserMusicSetting}),
-    [](const auto& info) { return std::string(info.param.key); });
+    ::testing::Values(AudioWrite{"userAudioSetting", &SoundManager::UpdateAudio,
+                                 [](SaveDataManager& s, int v) { s.WriteUserAudioSetting(v); },
+                                 [](SaveDataManager& s) { return s.ReadUserAudioSetting(); }},
+                      AudioWrite{"userMusicSetting", &SoundManager::UpdateMusic,
+                                 [](SaveDataManager& s, int v) { s.WriteUserMusicSetting(v); },
+                                 [](SaveDataManager& s) { return s.ReadUserMusicSetting(); }}),
+    [](const ::testing::TestParamInfo<AudioWrite>& param) { return std::string(param.param.key); });
 
 TEST_F(SaveDataManagerTest, AudioWriteWithoutListenersStillStores) {
     save.WriteUserAudioSetting(0);

@@ -167,7 +167,7 @@ TEST_F(EngineTest, CopiesKeepTemplateTransformUnderParentOrTakeAGivenPlace) {
     auto& placed = engine.Instantiate(t, Vec3{5, 0, 5}, Quat(glm::radians(Vec3(0, 90, 0))));
     EXPECT_EQ(placed.parent(), nullptr);
     EXPECT_EQ(placed.position(), Vec3(5, 0, 5));
-    EXPECT_NEAR(placed.eulerAngles().y, 90.0f, 0.05f);  // Euler extraction is coarse at a right angle
+    EXPECT_NEAR(placed.eulerAngles().y, 90.0f, 1e-3f);
 }
 
 TEST_F(EngineTest, HierarchyLookupsFindComponentsOnChildrenAndAncestors) {

@@ -52,6 +52,37 @@ protected:
     float dt = engine.frameTime();
 };
 
+TEST(EaseTest, CurvesPassThroughTheirKnownPoints) {
+    struct Case {
+        Ease ease;
+        float t, value;
+    };
+    const std::vector<Case> cases = {
+        {Ease::Linear, 0.25f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},      {Ease::Default, 0.5f, 0.75f},
+        {Ease::InQuad, 0.5f, 0.25f},       {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::OutBack, 0.5f, 1.0876975f}, {Ease::InBack, 0.5f, -0.0876975f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Evaluate(c.ease, c.t), c.value, 1e-6f) << "ease " << static_cast<int>(c.ease) << " at " << c.t;
+        EXPECT_EQ(Evaluate(c.ease, 0.0f), 0.0f);
+        EXPECT_EQ(Evaluate(c.ease, 1.0f), 1.0f);
+    }
+}
+
+TEST_F(TweenTest, DelayedTweenReadsItsStartWhenTheDelayIsOver) {
+    Tween t = tweens.MoveAxis(obj, Axis::X, 1.0f, 0.5f).SetDelay(0.25f).SetEase(Ease::Linear);
+    engine.Advance(10);
+    EXPECT_EQ(obj.position().x, 0.0f);
+    obj.SetPosition({-1, 0, 0});  // moved by something else while the tween waits
+    engine.Advance(20);
+    EXPECT_NEAR(obj.position().x, 0.0f, 1e-3f) << "halfway from -1 to 1";
+    engine.Advance(14);
+    EXPECT_TRUE(t.IsActive());
+    engine.Step();
+    EXPECT_FALSE(t.IsActive()) << "ends at delay + duration";
+    EXPECT_EQ(obj.position().x, 1.0f);
+}
+
 TEST_F(TweenTest, SpeedBasedDurationIsDistanceOverSpeedWorkedOutAtStart) {
     struct Case {
         const char* what;

@@ -21,7 +21,7 @@ TEST(FrameRateLabelTest, ShowsTheWholeFramesPerSecondOfEachInterval) {
     EXPECT_EQ(label.label->text, "60 FPS");
 
     engine.SetFrameTime(1.0f / 20.0f);
-    engine.AdvanceSeconds(0.6);
+    engine.AdvanceSeconds(1.2);  // the first interval still holds some fast frames
     EXPECT_EQ(label.label->text, "20 FPS");
 }
 

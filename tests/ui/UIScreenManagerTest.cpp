@@ -144,7 +144,7 @@ TEST_F(UIScreenManagerTest, RequestingTheShownPopupAgainRestartsItAndItsPage) {
 }
 
 TEST_F(UIScreenManagerTest, HomeAndLevelSelectEventsComeBeforeTheScreensChange) {
-    GameManager& game = *GameManager::instance;
+    GameManager& game = *GameManager::instance.get();
     UIScreenManager::OpenScreen.Raise(UiScreens::InGameUIPage_0);
     std::vector<std::string> seen;
     game.HomeScreenOpen.Add(HandlerKey{&seen, nullptr}, [&] {
