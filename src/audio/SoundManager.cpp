@@ -2,6 +2,7 @@
 #include "audio/SoundManager.h"
 
 #include <string>
+#include <utility>
 
 #include "persistence/SaveDataManager.h"
 #include "platform/Engine.h"
@@ -32,6 +33,10 @@ void SoundManager::OnStart() {
     const std::string where = gameObject().Path();
     if (!bgMusicAudioSource) engine().log().Warning("SoundManager on " + where + ": bgMusicAudioSource is not set; no music will play");
     if (backGroundMusics.empty()) engine().log().Warning("SoundManager on " + where + ": backGroundMusics holds no track");
+    const std::pair<const char*, const Ref<Toggle>*> toggles[] = {
+        {"AudioToggleOn", &AudioToggleOn}, {"AudioToggleOff", &AudioToggleOff}, {"MusicToggleOn", &MusicToggleOn}, {"MusicToggleOff", &MusicToggleOff}};
+    for (const auto& [name, toggle] : toggles)
+        if (!*toggle) engine().log().Warning("SoundManager on " + where + ": " + name + " is not set; the settings page will not show it");
 
     // Without saved data (a bare test scene) the switches keep their defaults, as a first run would.
     SaveDataManager* save = SaveDataManager::instance.get();

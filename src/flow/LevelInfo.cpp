@@ -83,8 +83,8 @@ void LevelInfo::MoveToThatDir(Vec2 direction) {
             for (int y = 0; y < grid->height; ++y)
                 if (grid->GetValue(x, y) == CellUnit) moveObject(x, y, direction);
     } else if (DirEquals(direction, Direction::right) || DirEquals(direction, Direction::up)) {
-        for (int y = 0; y < grid->height; ++y)
-            for (int x = 0; x < grid->width; ++x)
+        for (int y = grid->height - 1; y >= 0; --y)
+            for (int x = grid->width - 1; x >= 0; --x)
                 if (grid->GetValue(x, y) == CellUnit) moveObject(x, y, direction);
     }
 }

@@ -41,7 +41,6 @@ void UnitMover::MoveToPosition(Vec3 target) {
 }
 
 void UnitMover::Arrive(Vec3 target) {
-    step_ = {};
     const Vec3 here = gameObject().position();
     if (LevelInfo::GetValueAt.Ask(here) == CellObstacle) {
         // A spike wall rose here on the way: the cell stays blocked and holds no unit.
@@ -67,7 +66,6 @@ void UnitMover::OnDisable() {
     // A step cut off here never arrives: release the count it took, once.
     if (!step_.IsActive()) return;
     step_.Kill();
-    step_ = {};
     GetInput::TaskRunning.Raise(-1);
 }
 

@@ -12,7 +12,8 @@ void CollectableStar::OnStart() {
     myAudioSource = gameObject().GetComponent<AudioSource>();
     AudioSource* source = myAudioSource.get();
     if (!source) {
-        engine().log().Warning("CollectableStar on " + gameObject().Path() + ": no AudioSource, it is collected silently");
+        engine().log().Warning("CollectableStar on " + gameObject().Path() +
+                               ": no AudioSource, it is collected silently");
         return;
     }
     source->volume = EffectVolume();
@@ -26,8 +27,8 @@ void CollectableStar::OnTriggerEnter(GameObject& /*other*/) {
 
     if (GameObject* mesh = starMesh.get()) mesh->SetActive(false);
     // At the top level, so the effect outlives the board it was collected on.
-    if (starColletedParticalSystem)
-        engine().Instantiate(*starColletedParticalSystem, gameObject().position(), starColletedParticalSystem->rotation);
+    if (const Template* effect = starColletedParticalSystem.get())
+        engine().Instantiate(*effect, gameObject().position(), effect->rotation);
     if (EffectSoundOn())
         if (AudioSource* source = myAudioSource.get()) source->Play();
 }

@@ -15,10 +15,9 @@ void scaleAnimDelay::OnStart() {
     // The wave runs diagonally from the corner where x + z is smallest; pieces before it start at once.
     const float delay = std::max(0.0f, speed * (p.x + p.z));
     Tweens& tweens = engine().tweens();
-    Tween sequence = tweens.Sequence()
-                         .Insert(0.0f, tweens.Scale(piece, 1.0f, 1.0f).From(0.0f).SetEase(Ease::Linear).SetDelay(delay))
-                         .Insert(0.0f, tweens.MoveAxis(piece, Axis::Y, 0.0f, 1.0f).From(-4.0f).SetEase(Ease::Linear).SetDelay(delay));
-    sequence.Play();
+    Tween grow = tweens.Scale(piece, 1.0f, 1.0f).From(0.0f).SetEase(Ease::Linear).SetDelay(delay);
+    Tween rise = tweens.MoveAxis(piece, Axis::Y, 0.0f, 1.0f).From(-4.0f).SetEase(Ease::Linear).SetDelay(delay);
+    tweens.Sequence().Insert(0.0f, grow).Insert(0.0f, rise).Play();
 }
 
 }  // namespace ws

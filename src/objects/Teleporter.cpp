@@ -48,7 +48,8 @@ void Teleporter::CountRequiredCharges() {
         return;
     }
     requiredCharges = static_cast<int32_t>(map->gameObject().childCount()) - 1;
-    if (requiredCharges <= 0) engine().log().Error("Teleporter without batterys , found " + std::to_string(requiredCharges));
+    if (requiredCharges <= 0)
+        engine().log().Error("Teleporter without batterys , found " + std::to_string(requiredCharges));
 }
 
 Vec3 Teleporter::MyLocation() { return gameObject().position(); }

@@ -25,7 +25,9 @@ void Transporter::OnStart() {
     const Transporter* end = EndPoint.get();
     if (!end || end == this) engine().log().Error("Please Check end point OF Transporter");
     if (end) endPos = end->gameObject().position();
-    if (!myMeshRenderer) engine().log().Warning("Transporter on " + gameObject().Path() + ": myMeshRenderer is not set, it shows no colour");
+    if (!myMeshRenderer)
+        engine().log().Warning("Transporter on " + gameObject().Path() +
+                               ": myMeshRenderer is not set, it shows no colour");
 }
 
 void Transporter::OnTriggerEnter(GameObject& other) { CheckIfTransport(other); }

@@ -24,7 +24,7 @@ public:
     bool loop = false;
     bool playOnCreate = false;
 
-    void Play();  // from the start, replacing what it was playing
+    void Play();  // from the start, replacing what it was playing; only while it and its object are on
     void Stop();
     bool isPlaying() const;
 
@@ -62,13 +62,14 @@ public:
     void Stop(AudioSource& source) override;
     bool IsPlaying(const AudioSource& source) const override;
     void Forget(const AudioSource& source) override;
+    void Update() override;
 
     const std::vector<SoundPlay>& plays() const { return plays_; }
     std::vector<SoundPlay> TakePlays();
 
 private:
     struct Playing {
-        const AudioSource* source;
+        std::weak_ptr<const Component> source;  // never mistaken for a later source at the same address
         double endsAt;  // game time; infinity for a looping source
     };
     std::vector<Playing> playing_;

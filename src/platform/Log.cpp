@@ -18,8 +18,12 @@ const char* ToString(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     const LogLine line{level, std::string(text)};
     if (echo_) std::fprintf(stderr, "[%s] %s\n", ToString(level), line.text.c_str());
-    const auto sinks = sinks_;  // a sink may remove itself
-    for (const auto& [id, sink] : sinks) sink(line);
+    // The copy keeps a sink alive while it removes itself; a sink removed by an earlier one is skipped.
+    const auto sinks = sinks_;
+    for (const auto& [id, sink] : sinks) {
+        const bool stillThere = std::any_of(sinks_.begin(), sinks_.end(), [id = id](const auto& e) { return e.first == id; });
+        if (stillThere) sink(line);
+    }
 }
 
 int Log::AddSink(Sink sink) {

@@ -1,5 +1,9 @@
 #include "platform/Ui.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 namespace ws {
@@ -30,8 +34,10 @@ bool Toggle::Click() {
 }
 
 void Toggle::SetGroup(ToggleGroup& g) {
+    if (ToggleGroup* old = group.get(); old && old != &g) old->Unregister(*this);
     group = &g;
     g.Register(*this);
+    if (isOn_) g.NotifyOn(*this);
 }
 
 namespace {
@@ -45,12 +51,23 @@ void MoveSubtree(GameObject& o, Vec2 delta) {
 }  // namespace
 
 void GridLayout::Arrange() {
+    if (columns < 1) {
+        if (reportedColumns_ != columns) {
+            reportedColumns_ = columns;
+            engine().log().Error("GridLayout on " + gameObject().Path() + ": columns is " + std::to_string(columns) +
+                                 ", it must be at least 1; the children stay where they are");
+        }
+        return;
+    }
+    reportedColumns_ = columns;  // a later bad count is reported again
     const auto& kids = gameObject().children();
+    int cell = 0;
     for (std::size_t i = 0; i < kids.size(); ++i) {
         auto* anchor = kids[i]->GetComponent<UiElement>();
-        if (!anchor) continue;
-        const int col = static_cast<int>(i) % columns;
-        const int row = static_cast<int>(i) / columns;
+        if (!anchor || !kids[i]->activeSelf()) continue;
+        const int col = cell % columns;
+        const int row = cell / columns;
+        ++cell;
         const float x = rect.x + static_cast<float>(col) * (cellSize.x + spacing.x);
         const float y = rect.y + rect.height - static_cast<float>(row) * (cellSize.y + spacing.y) - cellSize.y;
         // The child's whole tree moves with its root control, which keeps its own size.
@@ -58,8 +75,19 @@ void GridLayout::Arrange() {
     }
 }
 
+void ToggleGroup::Register(Toggle& t) {
+    const bool known = std::any_of(members_.begin(), members_.end(), [&](const Ref<Toggle>& m) { return m.get() == &t; });
+    if (!known) members_.emplace_back(&t);
+}
+
+void ToggleGroup::Unregister(const Toggle& t) {
+    std::erase_if(members_, [&](const Ref<Toggle>& m) { return m.get() == &t || !m; });
+}
+
 void ToggleGroup::NotifyOn(Toggle& on) {
-    for (auto& member : members_)
+    Register(on);  // a toggle handed the group directly joins it here
+    const auto members = members_;  // a listener may change the group
+    for (const auto& member : members)
         if (Toggle* t = member.get(); t && t != &on) t->SetIsOn(false);
 }
 

@@ -43,6 +43,7 @@ class Toggle : public UiElement {
 public:
     bool interactable = true;
     Ref<ToggleGroup> group;
+    // Joins a group, leaving the one it was in; joining while on turns the group's others off.
     void SetGroup(ToggleGroup& g);
 
     bool isOn() const { return isOn_; }
@@ -62,7 +63,8 @@ private:
 class ToggleGroup : public Component {
 public:
     void NotifyOn(Toggle& on);
-    void Register(Toggle& t) { members_.push_back(&t); }
+    void Register(Toggle& t);
+    void Unregister(const Toggle& t);
 
 private:
     std::vector<Ref<Toggle>> members_;
@@ -81,7 +83,8 @@ public:
     std::string sprite;  // what a renderer draws; empty: a plain rectangle
 };
 
-// Lays its children's controls out in rows, left to right and top to bottom, inside its own rectangle.
+// Lays its active children's controls out in rows, left to right and top to bottom, inside its own
+// rectangle; a child without a control, or switched off, takes no cell.
 class GridLayout : public UiElement {
 public:
     Vec2 cellSize{64.0f, 64.0f};
@@ -92,6 +95,9 @@ public:
 
 protected:
     void OnUpdate() override { Arrange(); }
+
+private:
+    int reportedColumns_ = 1;  // the last bad column count reported, so it is said once
 };
 
 }  // namespace ws

@@ -158,6 +158,7 @@ TEST(SoundManagerAlone, MissingScenePartsAreReportedAndTheDefaultsStillAnnounced
     EXPECT_EQ(heard, std::vector<int>{1});
     EXPECT_TRUE(log.Contains("SoundManager on Lonely: bgMusicAudioSource is not set; no music will play"));
     EXPECT_TRUE(log.Contains("SoundManager on Lonely: backGroundMusics holds no track"));
+    EXPECT_TRUE(log.Contains("SoundManager on Lonely: MusicToggleOff is not set; the settings page will not show it"));
 }
 
 }  // namespace

@@ -136,12 +136,13 @@ TEST_F(LevelInfoTest, HomeScreenRemovesLevelBoardsButKeepsTheMenu) {
     TestBoard menu(engine, {2, 2}, 1.0f, "Menu");
     menu.info.isMenuLevel = true;
     const Ref<GameObject> levelRoot(&level.root);
+    const Ref<GameObject> menuRoot(&menu.root);
     engine.Step();
 
     GameManager::instance->HomeScreenOpen.Raise();
     engine.Step();
     EXPECT_FALSE(levelRoot);
-    EXPECT_FALSE(menu.root.destroyPending());
+    EXPECT_TRUE(menuRoot);
 }
 
 TEST_F(LevelInfoTest, UnitOutsideTheGridNeverMoves) {
@@ -154,6 +155,17 @@ TEST_F(LevelInfoTest, UnitOutsideTheGridNeverMoves) {
         engine.AdvanceSeconds(0.5);
     }
     EXPECT_EQ(outside.gameObject().position(), board.At(5, 0));
+    EXPECT_TRUE(counts.empty());
+}
+
+TEST_F(LevelInfoTest, CellOfAVanishedUnitIsFreedByTheNextPass) {
+    TestBoard board(engine, {3, 1});
+    board.AddUnit(1, 0).gameObject().Destroy();
+    engine.Step();
+    ASSERT_EQ(board.Cell(1, 0), CellUnit);
+
+    GetInput::moveDir.Raise(Direction::left);
+    EXPECT_EQ(board.Cell(1, 0), CellEmpty);
     EXPECT_TRUE(counts.empty());
 }
 

@@ -40,7 +40,7 @@ TEST(TeleporterCharges, RequiredChargesAreTheGroupsOtherChildren) {
         {2, false, 1, "Teleporter on Board/Goods/Teleporter: no TileMap"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("batteries " + std::to_string(c.batteries) + (c.tileMap ? " in a tile map" : " without a tile map"));
+        SCOPED_TRACE(std::to_string(c.batteries) + (c.tileMap ? " batteries in a tile map" : " without a tile map"));
         test::ObjectScene scene;
         TeleporterBoard board(scene, c.batteries, c.tileMap);
         scene.engine.Step();
