@@ -356,7 +356,10 @@ private:
         // Clamped far outside the board, so that a wild coordinate still makes a sane whole number.
         const double column = std::clamp(std::floor(px / tileWidth_), -1e6, 1e6), row = std::clamp(std::floor(py / tileHeight_), -1e6, 1e6);
         piece.cell = {static_cast<int>(column), data.height - 1 - static_cast<int>(row)};
-        if (!Inside(data, piece.cell)) Warning(where, "lies outside the map; the board will not see it");
+        if (!Inside(data, piece.cell))
+            Warning(where, piece.kind == PieceKind::Transporter
+                               ? "lies outside the map: no unit reaches it, and a pad sending units to it never sends any"
+                               : "lies outside the map; the board will not see it");
 
         const Properties props(*this, o, where);
         piece.scaleIn = props.Bool("scaleAnimDelay", data.scaleIn && piece.kind != PieceKind::Unit);
