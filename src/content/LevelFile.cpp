@@ -356,13 +356,13 @@ private:
         // Clamped far outside the board, so that a wild coordinate still makes a sane whole number.
         const double column = std::clamp(std::floor(px / tileWidth_), -1e6, 1e6), row = std::clamp(std::floor(py / tileHeight_), -1e6, 1e6);
         piece.cell = {static_cast<int>(column), data.height - 1 - static_cast<int>(row)};
-        if (!Inside(data, piece.cell))
-            Warning(where, piece.kind == PieceKind::Transporter
-                               ? "lies outside the map: no unit reaches it, and a pad sending units to it never sends any"
-                               : "lies outside the map; the board will not see it");
+        // A pad outside the map is how a one-way pair is made: the pad sending units to it never sends any.
+        if (!Inside(data, piece.cell) && piece.kind != PieceKind::Transporter)
+            Warning(where, "lies outside the map; the board will not see it");
 
         const Properties props(*this, o, where);
-        piece.scaleIn = props.Bool("scaleAnimDelay", data.scaleIn && piece.kind != PieceKind::Unit);
+        // The map's scale-in reaches obstacles only: a trigger still growing could be slid past unseen.
+        piece.scaleIn = props.Bool("scaleAnimDelay", data.scaleIn && piece.kind == PieceKind::Obstacle);
         std::size_t errorsBefore = 0;  // an object property of the wrong type is reported once, not also as missing
         switch (piece.kind) {
             case PieceKind::Unit:

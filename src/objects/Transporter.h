@@ -15,7 +15,7 @@ public:
     Ref<Transporter> EndPoint;
     Vec3 endPos{0.0f};
     Ref<GameObject> comeByTransport;
-    bool TakeMyColor = true;
+    bool TakeMyColor = false;
     Color MyColor{1, 1, 1, 1};
     Ref<MeshRenderer> myMeshRenderer;
 

@@ -103,6 +103,8 @@ json& Layer(json& map, const std::string& name) {
     throw std::runtime_error("fixture has no layer " + name);
 }
 
+void Add(json& map, const std::string& layer, const std::string& object) { Layer(map, layer)["objects"].push_back(json::parse(object)); }
+
 json& Object(json& map, int id) {
     for (json& layer : map["layers"])
         if (layer.contains("objects"))
@@ -259,39 +261,46 @@ TEST_F(LevelFileTest, AbsentPropertiesTakeTheirDefaults) {
     EXPECT_EQ(Piece(board, "Things/block").GetComponentInChildren<scaleAnimDelay>(), nullptr);
 }
 
-TEST_F(LevelFileTest, MapWideScaleInSparesUnitsAndYieldsToThePieceOwnSetting) {
+TEST_F(LevelFileTest, MapWideScaleInReachesObstaclesOnlyAndYieldsToThePieceOwnSetting) {
     const std::string stars = R"(, {"type": "objectgroup", "name": "More", "objects": [
           {"id": 2, "name": "block", "type": "UiBlockAction", "point": true, "x": 48, "y": 16, "properties": [{"name": "MyType", "type": "string", "value": "setting"}]},
           {"id": 3, "name": "still", "type": "UiBlockAction", "point": true, "x": 80, "y": 16, "properties": [
-            {"name": "MyType", "type": "int", "value": 1}, {"name": "scaleAnimDelay", "type": "bool", "value": false}]}]})";
+            {"name": "MyType", "type": "int", "value": 1}, {"name": "scaleAnimDelay", "type": "bool", "value": true}]}]})";
     GameObject& board = Build(Bare("[" + kPlayer + "]",
                                    R"([{"name": "scaleAnimDelay", "type": "bool", "value": true}, {"name": "isMenuLevel", "type": "bool", "value": true}])",
                                    stars));
     EXPECT_TRUE(board.GetComponent<LevelInfo>()->isMenuLevel);
     EXPECT_EQ(Piece(board, "Units/hero").GetComponent<scaleAnimDelay>(), nullptr);
-    EXPECT_NE(Piece(board, "More/block").GetComponent<scaleAnimDelay>(), nullptr);
-    EXPECT_EQ(Piece(board, "More/still").GetComponent<scaleAnimDelay>(), nullptr);
+    EXPECT_EQ(Piece(board, "More/block").GetComponent<scaleAnimDelay>(), nullptr) << "a trigger growing in could be slid past";
+    EXPECT_NE(Piece(board, "More/still").GetComponent<scaleAnimDelay>(), nullptr) << "its own setting wins";
     EXPECT_EQ(Piece(board, "More/block").GetComponent<UiBlockAction>()->MyType, UIBlockType::setting);
     EXPECT_EQ(Piece(board, "More/still").GetComponent<UiBlockAction>()->MyType, UIBlockType::levelSelect);
 }
 
 // The cell is the one holding a rectangle's centre or a point, as Tiled draws it; the top row is the board's highest.
 TEST_F(LevelFileTest, ObjectsTakeTheCellTiledShowsThemIn) {
+    // The Units layer with the hero, object 1, of the given shape.
+    const auto units = [](const std::string& shape, const std::string& layerFields = "") {
+        return R"({"type": "objectgroup", "name": "Units", )" + layerFields + R"("objects": [{"id": 1, )" + shape +
+               R"(, "properties": [{"name": "isMainPlayer", "type": "bool", "value": true}]}]})";
+    };
     const struct {
         const char* what;
-        std::string units;  // the Units layer (or a folder holding it); the hero is object 1
+        std::string layer;  // the Units layer, or a folder holding it
         Vec2Int cell;
     } cases[] = {
-        {"point", R"({"type": "objectgroup", "name": "Units", "objects": [{"id": 1, "point": true, "x": 33, "y": 95, "properties": [{"name": "isMainPlayer", "type": "bool", "value": true}]}]})", {1, 0}},
-        {"rectangle over a border, by its centre", R"({"type": "objectgroup", "name": "Units", "objects": [{"id": 1, "x": 20, "y": 20, "width": 40, "height": 40, "properties": [{"name": "isMainPlayer", "type": "bool", "value": true}]}]})", {1, 1}},
-        {"tile object, hung from its bottom edge", R"({"type": "objectgroup", "name": "Units", "objects": [{"id": 1, "gid": 1, "x": 64, "y": 32, "width": 32, "height": 32, "properties": [{"name": "isMainPlayer", "type": "bool", "value": true}]}]})", {2, 2}},
-        {"layer offset", R"({"type": "objectgroup", "name": "Units", "offsetx": 32, "objects": [{"id": 1, "point": true, "x": 16, "y": 16, "properties": [{"name": "isMainPlayer", "type": "bool", "value": true}]}]})", {1, 2}},
-        {"inside a layer folder", R"({"type": "group", "name": "Board", "offsety": 32, "layers": [{"type": "objectgroup", "name": "Units", "objects": [{"id": 1, "class": "UnitMover", "point": true, "x": 16, "y": 16, "properties": [{"name": "isMainPlayer", "type": "bool", "value": true}]}]}]})", {0, 1}},
+        {"point", units(R"("point": true, "x": 33, "y": 95)"), {1, 0}},
+        {"rectangle over a border, by its centre", units(R"("x": 20, "y": 20, "width": 40, "height": 40)"), {1, 1}},
+        {"tile object, hung from its bottom edge", units(R"("gid": 1, "x": 64, "y": 32, "width": 32, "height": 32)"), {2, 2}},
+        {"layer offset", units(R"("point": true, "x": 16, "y": 16)", R"("offsetx": 32, )"), {1, 2}},
+        {"in a layer folder, with the class field of later Tiled versions",
+         R"({"type": "group", "name": "Board", "offsety": 32, "layers": [)" + units(R"("class": "UnitMover", "point": true, "x": 16, "y": 16)") + "]}",
+         {0, 1}},
     };
     for (const auto& c : cases) {
         const std::string text = R"({"type": "map", "width": 3, "height": 3, "tilewidth": 32, "tileheight": 32,
             "properties": [{"name": "CellSize", "type": "int", "value": 1}, {"name": "isMenuLevel", "type": "bool", "value": true}],
-            "layers": [{"type": "objectgroup", "name": "Obstacles"}, {"type": "objectgroup", "name": "Stars"}, )" + c.units + "]}";
+            "layers": [{"type": "objectgroup", "name": "Obstacles"}, {"type": "objectgroup", "name": "Stars"}, )" + c.layer + "]}";
         GameObject& board = Build(text);
         GameObject* hero = board.Find("Units/Units-1");
         ASSERT_NE(hero, nullptr) << c.what;
@@ -327,20 +336,21 @@ TEST_F(LevelFileTest, FaultyFilesAreRefusedWithFileObjectAndField) {
         {"wall without a switch", [](json& m) { Object(m, 11).erase("properties"); }, "", {"object 11 (ToggleableWall)", "field MySwitch", "missing"}},
         {"unknown wall action", [](json& m) { Property(Object(m, 2), "SwitchTurnOn")["value"] = "MoveDownSpike, Explode"; }, "",
          {"object 2 (ToggleableWall)", "field SwitchTurnOn", "\"Explode\""}},
-        {"raised wall outside the Obstacles layer", [](json& m) { Object(m, 11)["properties"].push_back({{"name", "SpikesUp"}, {"type", "bool"}, {"value", true}}); }, "",
+        {"raised wall outside the Obstacles layer", [](json& m) { Property(Object(m, 11), "SpikesUp") = {{"name", "SpikesUp"}, {"type", "bool"}, {"value", true}}; }, "",
          {"object 11 (ToggleableWall)", "field SpikesUp", "Obstacles layer"}},
         {"not a colour", [](json& m) { Property(Object(m, 9), "MyColor")["value"] = "green"; }, "", {"object 9 (SwitchToggle)", "field MyColor", "\"green\""}},
-        {"menu block type out of range", [](json& m) { Layer(m, "Switches")["objects"].push_back(json::parse(R"({"id": 20, "type": "UiBlockAction", "x": 16, "y": 16, "properties": [{"name": "MyType", "type": "int", "value": 7}]})")); }, "",
+        {"menu block type out of range",
+         [](json& m) { Add(m, "Switches", R"({"id": 20, "type": "UiBlockAction", "x": 16, "y": 16, "properties": [{"name": "MyType", "type": "int", "value": 7}]})"); }, "",
          {"object 20 (UiBlockAction)", "field MyType", "7"}},
-        {"teleporter sharing its layer with no battery", [](json& m) { Layer(m, "Exit")["objects"].push_back(json::parse(R"({"id": 20, "type": "SwitchToggle", "x": 16, "y": 16})")); }, "",
+        {"teleporter sharing its layer with no battery", [](json& m) { Add(m, "Exit", R"({"id": 20, "type": "SwitchToggle", "x": 16, "y": 16})"); }, "",
          {"object 20 (SwitchToggle)", "field layer", "teleporter 6"}},
         {"teleporter without a battery", [](json& m) { Layer(m, "Exit")["objects"].erase(1); }, "", {"object 6 (Teleporter)", "field layer", "no Battery"}},
-        {"battery away from its teleporter", [](json& m) { Layer(m, "Pads")["objects"].push_back(json::parse(R"({"id": 20, "type": "Battery", "x": 16, "y": 16})")); }, "",
+        {"battery away from its teleporter", [](json& m) { Add(m, "Pads", R"({"id": 20, "type": "Battery", "x": 16, "y": 16})"); }, "",
          {"object 20 (Battery)", "field layer", "no Teleporter"}},
-        {"obstacle outside the Obstacles layer", [](json& m) { Layer(m, "Pads")["objects"].push_back(json::parse(R"({"id": 20, "type": "Obstacle", "x": 16, "y": 16})")); }, "",
+        {"obstacle outside the Obstacles layer", [](json& m) { Add(m, "Pads", R"({"id": 20, "type": "Obstacle", "x": 16, "y": 16})"); }, "",
          {"object 20 (Obstacle)", "field class", "Obstacles layer"}},
         {"two units on one cell", [](json& m) { Object(m, 4)["x"] = 32; }, "", {"object 4 (UnitMover)", "cell (1, 0)", "object 3"}},
-        {"two objects with one id", [](json& m) { Layer(m, "Stars")["objects"].push_back(json::parse(R"({"id": 5, "x": 80, "y": 48})")); }, "", {"object 5", "field id"}},
+        {"two objects with one id", [](json& m) { Add(m, "Stars", R"({"id": 5, "x": 80, "y": 48})"); }, "", {"object 5", "field id"}},
         {"cell size the board cannot divide back", [](json& m) {
              Property(m, "CellSize")["value"] = 0.3;
              Property(m, "OriginX")["value"] = 3.7;

@@ -140,7 +140,10 @@ TEST_F(TransporterTest, TwoWayPairSendsTheUnitBackOnlyAfterItLeftTheEndPoint) {
 TEST_F(TransporterTest, PadShowsItsOwnColourOrItsEndPointsColour) {
     for (const bool takeMyColor : {true, false}) {
         SCOPED_TRACE(takeMyColor ? "TakeMyColor" : "end point's colour");
-        const Pair pair = TwoWay([&](Transporter& a, Transporter&) { a.TakeMyColor = takeMyColor; });
+        const Pair pair = TwoWay([&](Transporter& a, Transporter& b) {
+            a.TakeMyColor = takeMyColor;
+            b.TakeMyColor = true;
+        });
         EXPECT_EQ(pair.a->myMeshRenderer->material().color, takeMyColor ? kRed : kBlue);
         EXPECT_EQ(pair.b->myMeshRenderer->material().color, kBlue);
     }
