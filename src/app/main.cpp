@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
 
     if (*runCommand) return ws::app::RunHeadless(run);
     if (*validate) return ws::app::ValidateLevels(validatePaths);
-    std::fprintf(stderr, "warpslide: the window is not built yet; try 'warpslide run --headless' or --help\n");
-    return 2;
+    // The windowed face comes later; until then say how to play without it.
+    std::printf("warpslide %s: the window is not built yet. Play without one:\n"
+                "  warpslide run --headless --script docs/examples/level1.txt   (a scripted game, JSON record on stdout)\n"
+                "  warpslide --help                                              (every subcommand and flag)\n",
+                WS_VERSION);
+    return 0;
 }
