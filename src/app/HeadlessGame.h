@@ -48,9 +48,9 @@ public:
     // A quick swipe of 150 pixels from the middle of the screen, over a few frames.
     void Swipe(Vec2 direction);
 
-    // A tap on a control named by its path below the scene root ("Canvas/InGamePage/RestartBtn") or a
-    // level button "Canvas/LevelSelectPage/LevelGrid/3" (the third). False, with `error` set, when the
-    // control is missing, hidden or not interactable.
+    // A tap on a control named by its path below the scene root ("Canvas/InGamePage/RestartBtn"); among
+    // siblings of one name "name#N" is the N-th ("Canvas/LevelSelectPage/LevelGrid/LevelBtn#3", the third
+    // level). False, with `error` set, when the control is missing, hidden or not interactable.
     bool Click(const std::string& path, std::string& error);
     bool SetToggle(const std::string& path, bool on, std::string& error);
 

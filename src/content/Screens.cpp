@@ -4,6 +4,7 @@
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
+#include "content/Clips.h"
 #include "content/SoundCue.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -151,6 +152,8 @@ GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h) {
     auto& popup = MakePanel(inGame, "LevelCompletePopup", kPopup, kPanel);
     MakeLabel(popup, "Title", {67, 470, 280, 48}, "Level complete", 30.0f);
     auto& shower = popup.AddComponent<LevelCompletePopupShower>();
+    shower.allStarSuccesfullyColletedClip = Clips().starSuccess;
+    shower.failedToCollectAllStarClip = Clips().starFail;
     popup.AddComponent<AudioSource>();
 
     auto& star = MakePanel(popup, "Star", {167, 370, 80, 80}, {1.0f, 0.82f, 0.15f, 1.0f});
