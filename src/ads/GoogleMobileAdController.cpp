@@ -75,6 +75,7 @@ void GoogleMobileAdController::OnUpdate() {
         if (!interstitial || !interstitial->IsLoaded()) RequestInterstitial();
     }
     if (callbackRewarVideoComplete.exchange(false)) {
+        FlushLog();  // the close may have been handed over after this frame's first flush; its line comes first
         if (OnDidCloseRewardVideoSuccess.IsSet()) OnDidCloseRewardVideoSuccess.Invoke(isRewardVideoComplete.load());
     }
 }

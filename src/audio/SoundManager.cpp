@@ -19,6 +19,7 @@ void SwitchOn(const Ref<Toggle>& toggle) {
 void SoundManager::OnCreate() { instance.Claim(*this); }  // a second copy removes itself
 
 void SoundManager::OnEnable() {
+    if (instance.get() != this) return;  // a second copy must not answer for the music before it goes
     UpdateAudio.Add<&SoundManager::_UpdateAudio>(this);
     UpdateMusic.Add<&SoundManager::_UpdateMusic>(this);
 }

@@ -51,6 +51,8 @@ void LevelInfo::InitilizeGrid() {
     grid = std::make_shared<Grid>(GridSize.x, GridSize.y, CellSize, OriginPosition);
     SetGridData();
     LevelLoadedWithGrid.Raise(grid);
+    if (!StarTileMap)
+        engine().log().Warning("Level " + gameObject().Path() + ": StarTileMap is not assigned, the board counts no stars");
     TotalLevelStar = StarTileMap ? static_cast<int32_t>(StarTileMap->childCount()) : 0;
 }
 
@@ -132,8 +134,12 @@ Routine LevelInfo::WaitBeforeNewStart() {
 void LevelInfo::ChangeValueAt(Vec3 position, int value) {
     if (!grid) return;
     if (grid->GetValue(position) == CellUnit) {
-        if (GameObject* piece = grid->GetPiece(position))
-            if (DeathEffect* death = piece->GetComponent<DeathEffect>()) death->PlayDeathEffect(position);
+        if (GameObject* piece = grid->GetPiece(position)) {
+            if (DeathEffect* death = piece->GetComponent<DeathEffect>())
+                death->PlayDeathEffect(position);
+            else
+                engine().log().Warning("Unit " + piece->Path() + " has no DeathEffect and cannot die");
+        }
     }
     grid->SetValue(position, value);
 }

@@ -44,7 +44,10 @@ void UnitMover::Arrive(Vec3 target) {
     const Vec3 here = gameObject().position();
     if (LevelInfo::GetValueAt.Ask(here) == CellObstacle) {
         // A spike wall rose here on the way: the cell stays blocked and holds no unit.
-        if (DeathEffect* death = gameObject().GetComponent<DeathEffect>()) death->PlayDeathEffect(target);
+        if (DeathEffect* death = gameObject().GetComponent<DeathEffect>())
+            death->PlayDeathEffect(target);
+        else
+            engine().log().Warning("Unit " + gameObject().Path() + " has no DeathEffect and cannot die");
         GetInput::TaskRunning.Raise(-1);
         return;
     }

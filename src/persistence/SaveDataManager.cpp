@@ -13,7 +13,10 @@ namespace ws {
 
 void SaveDataManager::OnCreate() { instance.Claim(*this); }  // a second copy removes itself
 
-void SaveDataManager::OnEnable() { LevelLoader::LoadLevelByID.Add<&SaveDataManager::WriteCurrentUserLevel>(this); }
+void SaveDataManager::OnEnable() {
+    if (instance.get() != this) return;  // a second copy records nothing before it goes
+    LevelLoader::LoadLevelByID.Add<&SaveDataManager::WriteCurrentUserLevel>(this);
+}
 
 void SaveDataManager::OnDisable() { LevelLoader::LoadLevelByID.Remove<&SaveDataManager::WriteCurrentUserLevel>(this); }
 
@@ -51,7 +54,15 @@ void SaveDataManager::WriteUserMusicSetting(int value) {
 
 int SaveDataManager::ReadUserMusicSetting() { return engine().store().GetInt(userMusicSetting, 1); }
 
-void SaveDataManager::WriteLevelStarStatus(int id, int status) { engine().store().SetInt(levelStarStatus + std::to_string(id), status); }
+void SaveDataManager::WriteLevelStarStatus(int id, int status) {
+    // A star key carries the plain level number; no level has a negative one.
+    if (id < 0) {
+        engine().log().Warning("SaveDataManager on " + gameObject().Path() + ": star of level ID " + std::to_string(id) +
+                               " is not recorded, level IDs start at 0");
+        return;
+    }
+    engine().store().SetInt(levelStarStatus + std::to_string(id), status);
+}
 
 int SaveDataManager::ReadLevelStarStatus(int id) { return engine().store().GetInt(levelStarStatus + std::to_string(id), 0); }
 

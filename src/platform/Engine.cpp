@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Ads.h"
 #include "platform/Audio.h"
@@ -71,6 +72,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
         parent->children_.push_back(object);
     } else {
         roots_.push_back(object);
+        if (buildDepth_ > 0) builtRoots_.push_back(object);  // comes alive when the build ends
     }
     return ref;
 }
@@ -85,7 +87,7 @@ GameObject& Engine::Build(const Template& t, GameObject* parent, bool useTemplat
     }
     if (t.build) t.build(root);
     --buildDepth_;
-    if (buildDepth_ == 0 && root.activeInHierarchy()) Activate(root);
+    if (buildDepth_ == 0) FinishBuild(root);
     return root;
 }
 
@@ -97,8 +99,16 @@ GameObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation)
     root.SetPosition(position, Motion::Jump);
     root.SetRotation(rotation);
     --buildDepth_;
-    if (buildDepth_ == 0 && root.activeInHierarchy()) Activate(root);
+    if (buildDepth_ == 0) FinishBuild(root);
     return root;
+}
+
+void Engine::FinishBuild(GameObject& root) {
+    // Top-level objects a recipe made on the side (an effect, a controller made on demand) follow the copy.
+    const auto aside = std::exchange(builtRoots_, {});
+    if (root.activeInHierarchy()) Activate(root);
+    for (const auto& weak : aside)
+        if (auto other = weak.lock(); other && other.get() != &root && other->activeInHierarchy()) Activate(*other);
 }
 
 std::vector<GameObject*> Engine::roots() const {

@@ -138,6 +138,7 @@ private:
     void EndOfFrame();
     std::vector<std::shared_ptr<Component>> LiveComponents() const;
     GameObject& Build(const Template& t, GameObject* parent, bool useTemplateTransform);
+    void FinishBuild(GameObject& root);  // the outermost build is done: bring its objects to life
 
     EngineOptions options_;
     EngineServices services_;

@@ -2,9 +2,12 @@
 // events from the service's own thread reaching the log only on the frame loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ads/GoogleMobileAdController.h"
@@ -186,6 +189,41 @@ TEST_F(AdControllerTest, TheControllerSurvivesASceneChange) {
     engine.Step();
     EXPECT_EQ(GoogleMobileAdController::Instance(), &ads);
     EXPECT_NE(engine.Find("Ads"), nullptr);
+}
+
+// The manual service, with a hook that runs when the controller makes an interstitial: in the middle
+// of its poll, where a real service's thread may deliver an event at any moment.
+class HookedAdService final : public AdService {
+public:
+    void Initialize(std::function<void()> onComplete) override { inner.Initialize(std::move(onComplete)); }
+    std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override {
+        if (auto hook = std::exchange(onCreateInterstitial, nullptr)) hook();
+        return inner.CreateInterstitial(adUnitId);
+    }
+    std::shared_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) override { return inner.CreateRewarded(adUnitId); }
+
+    SimulatedAdService inner{SimulatedAdService::Settings{.manual = true}};
+    std::function<void()> onCreateInterstitial;
+};
+
+TEST(AdControllerCloseLine, AVideoClosingDuringThePollIsLoggedBeforeItsOutcomeIsDelivered) {
+    auto owned = std::make_unique<HookedAdService>();
+    HookedAdService& service = *owned;
+    EngineServices services;
+    services.ads = std::move(owned);
+    Engine engine{{.echoLog = false}, std::move(services)};
+    engine.SetFrameTime(0.25f);
+    LogCapture log(engine.log());
+    auto& ads = engine.CreateObject("Ads").AddComponent<GoogleMobileAdController>();
+    engine.Advance(kFramesPerPoll);
+    ASSERT_EQ(service.inner.FillPendingLoads(), 2);
+
+    std::vector<bool> closeLoggedBefore;
+    ads.ShowRewardBasedVideo([&](bool) { closeLoggedBefore.push_back(log.Contains("HandleRewardBasedVideoClosed event received")); });
+    ads.ShowInterstitial();  // so that the next poll makes a fresh interstitial
+    service.onCreateInterstitial = [&] { ASSERT_EQ(service.inner.CloseShownAds(), 2); };
+    engine.Advance(kFramesPerPoll);
+    EXPECT_EQ(closeLoggedBefore, std::vector<bool>{true});
 }
 
 TEST(AdControllerInstance, ReadingItWithoutAControllerCreatesTheNamedObject) {

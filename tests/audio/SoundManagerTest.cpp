@@ -71,6 +71,19 @@ TEST_F(SoundManagerTest, FirstRunSelectsTheOnTogglesAndPlaysATrack) {
     EXPECT_FLOAT_EQ(music.volume, 0.15f);
 }
 
+TEST_F(SoundManagerTest, TheStartSequenceSelectsEachToggleBeforeItsAnnouncementAndPlaysBeforeTheMusicOne) {
+    std::vector<std::string> seen;
+    const auto played = [this] { return " after " + std::to_string(plays().size()) + " plays"; };
+    audioOn.AddListener([&](bool) { seen.push_back("audio toggle"); });
+    musicOn.AddListener([&](bool) { seen.push_back("music toggle" + played()); });
+    SoundManager::UpdateAudio.Add(HandlerKey{&seen, nullptr}, [&](int v) { seen.push_back("UpdateAudio " + std::to_string(v)); });
+    SoundManager::UpdateMusic.Add(HandlerKey{&seen, nullptr}, [&](int v) { seen.push_back("UpdateMusic " + std::to_string(v) + played()); });
+    engine.Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"audio toggle", "UpdateAudio 1", "music toggle after 0 plays",
+                                              "UpdateMusic 1 after 2 plays"}))
+        << "the drawn track plays before the announcement, which restarts it";
+}
+
 TEST_F(SoundManagerTest, SoundStoredOffSelectsTheOffToggleAndAnnouncesZero) {
     engine.store().SetInt("userAudioSetting", 0);
     engine.Step();
@@ -145,6 +158,7 @@ TEST_F(SoundManagerTest, ASecondCopyRemovesItselfWithoutTouchingTheMusic) {
     engine.Step();
     EXPECT_EQ(SoundManager::instance.get(), &sound);
     EXPECT_EQ(heardAudio, std::vector<int>{1}) << "only the registered manager announces";
+    EXPECT_EQ(plays().size(), 2u) << "the drawn track and the registered manager's restart, nothing from the copy";
     EXPECT_EQ(engine.Find("SecondSound"), nullptr);
 }
 

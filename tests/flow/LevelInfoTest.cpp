@@ -196,5 +196,32 @@ TEST_F(LevelInfoTest, MissingGridIsReportedAndMovesNothing) {
     EXPECT_TRUE(counts.empty());
 }
 
+TEST_F(LevelInfoTest, BoardNamesEveryPieceGroupItLacks) {
+    LogCapture log(engine.log());
+    TestBoard board(engine, {2, 1}, 1.0f, "Bare");
+    board.info.ObsticalTileMap = nullptr;
+    board.info.MovingUnitTileMap = nullptr;
+    board.info.StarTileMap = nullptr;
+    engine.Step();
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{
+                               {LogLevel::Warning, "Level Bare: ObsticalTileMap is not assigned, the board has none of its pieces"},
+                               {LogLevel::Warning, "Level Bare: MovingUnitTileMap is not assigned, the board has none of its pieces"},
+                               {LogLevel::Warning, "Level Bare: StarTileMap is not assigned, the board counts no stars"},
+                           }));
+    EXPECT_EQ(board.info.TotalLevelStar, 0);
+}
+
+TEST_F(LevelInfoTest, SpikesUnderAUnitThatCannotDieAreReported) {
+    TestBoard board(engine, {1, 1});
+    GameObject& unit = engine.CreateObject("Ghost", &board.units);  // a unit without its DeathEffect
+    unit.AddComponent<UnitMover>();
+    engine.Step();
+
+    LogCapture log(engine.log());
+    LevelInfo::setCellValue.Raise(board.At(0, 0), CellObstacle);
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogLevel::Warning, "Unit Board/Units/Ghost has no DeathEffect and cannot die"}}));
+    EXPECT_EQ(board.Cell(0, 0), CellObstacle) << "the wall rises all the same";
+}
+
 }  // namespace
 }  // namespace ws

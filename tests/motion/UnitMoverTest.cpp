@@ -148,5 +148,21 @@ TEST_F(UnitMoverTest, IdleAnimationStopsForEveryStepAndRestartsOnArrival) {
     EXPECT_EQ(input.totalBgTask, 0) << "the idle tween on the unit is no running step";
 }
 
+TEST_F(UnitMoverTest, ArrivalOnABlockedCellWithoutDeathEffectIsReported) {
+    TestBoard board(engine, {2, 1});
+    GameObject& unit = engine.CreateObject("Ghost", &board.units);  // a unit without its DeathEffect
+    unit.AddComponent<UnitMover>();
+    engine.Step();
+
+    GetInput::moveDir.Raise(Direction::right);
+    engine.Advance(2);
+    LevelInfo::setCellValue.Raise(board.At(1, 0), CellObstacle);
+    LogCapture log(engine.log());
+    engine.AdvanceSeconds(1.0);
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogLevel::Warning, "Unit Board/Units/Ghost has no DeathEffect and cannot die"}}));
+    EXPECT_EQ(counts, (std::vector<int>{1, -1})) << "its count is released all the same";
+    EXPECT_EQ(board.Cell(1, 0), CellObstacle);
+}
+
 }  // namespace
 }  // namespace ws

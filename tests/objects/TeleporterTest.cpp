@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,43 @@ TEST_F(TeleporterTest, WithThreeBatteriesTheActiveEffectStartsOnTheThird) {
         EXPECT_EQ(board.teleporter.canTeleport, i == 2) << "after pickup " << i + 1;
         EXPECT_EQ(effect.playCount(), i == 2 ? 1 : 0) << "after pickup " << i + 1;
     }
+}
+
+// The lift's shape: a whole literal turn in the first second (a shortest-way 360 would not turn at all),
+// centred on the teleporter, the shrink from 1.5 s to 1.8 s, and the last turn to 1 degree while unseen.
+TEST_F(TeleporterTest, LiftTurnsOnceOnTheSpotThenShrinksAndEndsTurnedOneDegree) {
+    TeleporterBoard board(*this, 1);
+    engine.Step();
+    board.player.SetPosition({0.3f, 0, 0});  // off the teleporter's centre, inside its volume
+    engine.Step();
+    board.PickUp(0);
+    ASSERT_TRUE(board.Lifting());
+    const double start = engine.time();
+
+    struct Check {
+        double at;
+        float yaw;
+        float scale;
+    };
+    const Check checks[] = {
+        {0.25, 90.0f, 1.0f}, {0.5, 180.0f, 1.0f}, {0.75, 270.0f, 1.0f},
+        {1.45, 0.0f, 1.0f},  // turned back to the start, not yet shrinking
+        {1.85, 0.0f, 0.0f},  // shrunk; the last turn has only begun
+        {2.9, 1.0f, 0.0f},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE("at " + std::to_string(c.at) + " s");
+        engine.AdvanceSeconds(start + c.at - engine.time());
+        const float yaw = EulerFromQuat(board.player.rotation()).y;
+        EXPECT_NEAR(std::fmod(yaw - c.yaw + 540.0f, 360.0f) - 180.0f, 0.0f, 6.5f) << "yaw " << yaw;  // a frame's turn
+        EXPECT_NEAR(board.player.localScale().x, c.scale, 1e-4f);
+        if (c.at >= 0.25) {
+            EXPECT_NEAR(board.player.position().x, 0.0f, 1e-4f);
+            EXPECT_NEAR(board.player.position().z, 0.0f, 1e-4f);
+        }
+    }
+    EXPECT_NEAR(EulerFromQuat(board.player.rotation()).y, 1.0f, 0.05f);
+    EXPECT_NEAR(board.player.position().y, 5.0f, 1e-4f);
 }
 
 // The lift as the loader sees it: the level-complete report, or a cancelled one.

@@ -78,6 +78,22 @@ TEST_F(SaveDataManagerTest, ANegativeLevelIdIsRefusedAndKeepsTheStoredLevel) {
     EXPECT_TRUE(log.Contains("SaveDataManager on SaveData: level ID -1 is not recorded, level IDs start at 0"));
 }
 
+TEST_F(SaveDataManagerTest, ANegativeLevelIdGetsNoStarKey) {
+    LogCapture log(engine.log());
+    save.WriteLevelStarStatus(-1, 1);
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(log.Contains("SaveDataManager on SaveData: star of level ID -1 is not recorded, level IDs start at 0"));
+}
+
+TEST_F(SaveDataManagerTest, ASecondCopyListensToNothingBeforeItGoes) {
+    engine.CreateObject("SaveData2").AddComponent<SaveDataManager>();
+    EXPECT_EQ(LevelLoader::LoadLevelByID.Count(), 1u) << "only the registered manager records requests";
+    engine.Step();
+    EXPECT_EQ(SaveDataManager::instance.get(), &save);
+    EXPECT_EQ(engine.Find("SaveData2"), nullptr);
+    EXPECT_EQ(LevelLoader::LoadLevelByID.Count(), 1u);
+}
+
 TEST_F(SaveDataManagerTest, LoadingTheMenuLevelWritesNothing) {
     auto& holder = engine.CreateObject("Levels");
     auto& loader = engine.CreateObject("Loader").AddComponent<LevelLoader>();

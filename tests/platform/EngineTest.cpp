@@ -62,6 +62,21 @@ TEST_F(EngineTest, TemplateCopiesRunLifecycleAfterTheWholeTreeIsBuilt) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"built", "root.create", "root.enable", "child.create", "child.enable"}));
 }
 
+TEST_F(EngineTest, TopLevelObjectsMadeDuringABuildComeAliveWithTheCopy) {
+    Template t{.name = "board", .build = [](GameObject& root) {
+        root.AddComponent<Recorder>().label = "root";
+        root.engine().CreateObject("aside").AddComponent<Recorder>().label = "aside";
+        root.engine().Instantiate(Template{.name = "effect", .build = [](GameObject& effect) {
+                                      effect.AddComponent<Recorder>().label = "effect";
+                                  }},
+                                  Vec3(1.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        gCalls.push_back("built");
+    }};
+    engine.Instantiate(t);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"built", "root.create", "root.enable", "aside.create", "aside.enable",
+                                                "effect.create", "effect.enable"}));
+}
+
 TEST_F(EngineTest, InactiveObjectsAreCreatedWhenFirstActivated) {
     auto& parent = engine.CreateObject("parent");
     parent.SetActive(false);

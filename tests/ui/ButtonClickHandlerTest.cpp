@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Store.h"
+#include "platform/Tween.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/UIScreenManager.h"
 
@@ -126,6 +128,28 @@ TEST_F(ButtonClickHandlerTest, SwitchHandlersActOnlyWhenTheirSwitchTurnsOn) {
     handler->MusicToggleOFFClicked(true);
     EXPECT_EQ(save->ReadUserMusicSetting(), 0);
     EXPECT_EQ(PlayedClips(), std::vector<std::string>{"toggle"});
+}
+
+TEST_F(ButtonClickHandlerTest, EachSwitchRestartsOnlyItsOwnAnimation) {
+    Ref<TweenAnimation>* slots[] = {&handler->ToggleOnBtnAnim, &handler->ToggleOffBtnAnim, &handler->ToggleMusicOnBtnAnim,
+                                    &handler->ToggleMusicOffBtnAnim};
+    std::vector<TweenAnimation*> animations;
+    for (Ref<TweenAnimation>* slot : slots) {
+        auto& animation = engine.CreateObject("Switch").AddComponent<TweenAnimation>();
+        animation.autoPlay = false;
+        *slot = &animation;
+        animations.push_back(&animation);
+    }
+    engine.Step();
+    const std::function<void(ButtonClickHandler&)> presses[] = {
+        [](auto& h) { h.SoundToggleONClicked(true); }, [](auto& h) { h.SoundToggleOFFClicked(true); },
+        [](auto& h) { h.MusicToggleONClicked(true); }, [](auto& h) { h.MusicToggleOFFClicked(true); }};
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        SCOPED_TRACE("switch " + std::to_string(i));
+        for (TweenAnimation* a : animations) a->Rewind();
+        presses[i](*handler);
+        for (std::size_t j = 0; j < animations.size(); ++j) EXPECT_EQ(animations[j]->IsPlaying(), i == j) << "animation " << j;
+    }
 }
 
 TEST_F(ButtonClickHandlerTest, SoundOnPlaysTheSwitchSoundAtTheNewFullVolume) {
