@@ -33,7 +33,10 @@ void ButtonClickHandler::OnCreate() {
     myAudioSource = gameObject().GetComponent<AudioSource>();
 }
 
-void ButtonClickHandler::OnEnable() { SoundManager::UpdateAudio.Add<&ButtonClickHandler::_UpdateAudio>(this); }
+void ButtonClickHandler::OnEnable() {
+    if (instance.get() != this) return;  // a second copy listens to nothing before it goes
+    SoundManager::UpdateAudio.Add<&ButtonClickHandler::_UpdateAudio>(this);
+}
 
 void ButtonClickHandler::OnDisable() { SoundManager::UpdateAudio.Remove<&ButtonClickHandler::_UpdateAudio>(this); }
 
