@@ -317,66 +317,54 @@ std::shared_ptr<RewardedAd> SimulatedAdService::CreateRewarded(const std::string
     return CreateAd<RewardedAd>(impl_);
 }
 
-int SimulatedAdService::FillPendingLoads() {
+namespace {
+// Hands the events of every ad `act` picks to the service's thread and returns once they are delivered.
+// `act` runs under the lock and gives back the ticket of the event it queued, or 0 for an ad it leaves.
+template <class Act>
+int DriveAds(SimulatedAdService::Impl& impl, Act act) {
     std::vector<std::shared_ptr<AdSlot>> live;  // released after the lock: an ad may go with it
-    Impl::Lock lock(impl_->mutex);
-    live = impl_->LiveAds();
+    SimulatedAdService::Impl::Lock lock(impl.mutex);
+    live = impl.LiveAds();
     int count = 0;
     uint64_t ticket = 0;
     for (const auto& ad : live) {
-        if (!ad->loading) continue;
-        ad->loading = false;
-        ticket = impl_->EnqueueLoaded(ad);
-        ++count;
+        if (const uint64_t t = act(*ad, ad)) {
+            ticket = t;
+            ++count;
+        }
     }
-    impl_->WaitDelivered(lock, ticket);
+    impl.WaitDelivered(lock, ticket);
     return count;
+}
+}  // namespace
+
+int SimulatedAdService::FillPendingLoads() {
+    return DriveAds(*impl_, [&](AdSlot& ad, const std::shared_ptr<AdSlot>& p) -> uint64_t {
+        if (!ad.loading) return 0;
+        ad.loading = false;
+        return impl_->EnqueueLoaded(p);
+    });
 }
 
 int SimulatedAdService::FailPendingLoads(const std::string& message) {
-    std::vector<std::shared_ptr<AdSlot>> live;
-    Impl::Lock lock(impl_->mutex);
-    live = impl_->LiveAds();
-    int count = 0;
-    uint64_t ticket = 0;
-    for (const auto& ad : live) {
-        if (!ad->loading) continue;
-        ad->loading = false;
-        ticket = impl_->EnqueueFailed(ad, AdError{message});
-        ++count;
-    }
-    impl_->WaitDelivered(lock, ticket);
-    return count;
+    return DriveAds(*impl_, [&](AdSlot& ad, const std::shared_ptr<AdSlot>& p) -> uint64_t {
+        if (!ad.loading) return 0;
+        ad.loading = false;
+        return impl_->EnqueueFailed(p, AdError{message});
+    });
 }
 
 int SimulatedAdService::EarnReward(const std::string& type, double amount) {
-    std::vector<std::shared_ptr<AdSlot>> live;
-    Impl::Lock lock(impl_->mutex);
-    live = impl_->LiveAds();
-    int count = 0;
-    uint64_t ticket = 0;
-    for (const auto& ad : live) {
-        if (!ad->rewarded || !ad->showing || ad->rewardGiven) continue;
-        ticket = impl_->EnqueueReward(ad, AdReward{type, amount});
-        ++count;
-    }
-    impl_->WaitDelivered(lock, ticket);
-    return count;
+    return DriveAds(*impl_, [&](AdSlot& ad, const std::shared_ptr<AdSlot>& p) -> uint64_t {
+        if (!ad.rewarded || !ad.showing || ad.rewardGiven) return 0;
+        return impl_->EnqueueReward(p, AdReward{type, amount});
+    });
 }
 
 int SimulatedAdService::CloseShownAds() {
-    std::vector<std::shared_ptr<AdSlot>> live;
-    Impl::Lock lock(impl_->mutex);
-    live = impl_->LiveAds();
-    int count = 0;
-    uint64_t ticket = 0;
-    for (const auto& ad : live) {
-        if (!ad->showing) continue;
-        ticket = impl_->EnqueueClosed(ad);
-        ++count;
-    }
-    impl_->WaitDelivered(lock, ticket);
-    return count;
+    return DriveAds(*impl_, [&](AdSlot& ad, const std::shared_ptr<AdSlot>& p) -> uint64_t {
+        return ad.showing ? impl_->EnqueueClosed(p) : 0;
+    });
 }
 
 int SimulatedAdService::pendingLoads() const {
