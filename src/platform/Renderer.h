@@ -1,0 +1,26 @@
+// The renderer seam: draws what the scene holds (meshes, particles, the interface, the camera's view)
+// and captures it as a picture. It owns nothing of the game. A GL context must be current on every call.
+#pragma once
+
+#include <string>
+
+namespace ws {
+
+class Engine;
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Draws the scene into the framebuffer bound now (0: the window) at the drawable size in pixels.
+    virtual void Render(Engine& engine, int drawableWidth, int drawableHeight) = 0;
+    // Draws the scene offscreen at width x height pixels and writes it to a PNG file; a failure is
+    // logged as a warning and returns false.
+    virtual bool WritePng(Engine& engine, const std::string& path, int width, int height) = 0;
+
+    // The grid debug view: a sphere on every cell of the live board, white when free, red when taken.
+    virtual void SetDebugGrid(bool on) = 0;
+    virtual bool debugGrid() const = 0;
+};
+
+}  // namespace ws
