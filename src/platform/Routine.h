@@ -55,6 +55,8 @@ private:
 
 // co_await Wait(seconds): suspend for that much game time.
 struct Wait {
+    // A constructor, not an aggregate: clang 14 has no aggregate initialisation from parentheses.
+    constexpr explicit Wait(double s) noexcept : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().waitSeconds = seconds; }
