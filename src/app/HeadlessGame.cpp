@@ -20,6 +20,9 @@
 #include "platform/headless/SimulatedAdService.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "ui/UIScreenManager.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 
 namespace ws::app {
 
@@ -74,13 +77,9 @@ void EachInTree(GameObject& o, const std::string& path, Fn&& fn) {
 HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
     catalogue_ = content::LoadCatalogue(options_.levelsFolder.empty() ? content::DefaultLevelsFolder() : options_.levelsFolder);
 
-    EngineServices services;
-    auto ads = std::make_unique<SimulatedAdService>(SimulatedAdService::Settings{.manual = true, .seed = options_.seed});
-    ads_ = ads.get();
-    services.ads = std::move(ads);
-    auto audio = std::make_unique<HeadlessAudio>();
-    audio_ = audio.get();
-    services.audio = std::move(audio);
+    EngineServices services = HeadlessServices(options_.seed);
+    ads_ = static_cast<SimulatedAdService*>(services.ads.get());
+    audio_ = static_cast<HeadlessAudio*>(services.audio.get());
     engine_ = std::make_unique<Engine>(EngineOptions{.frameTime = options_.frameTime, .seed = options_.seed, .echoLog = options_.echoLog},
                                        std::move(services));
     recorder_ = std::make_unique<Recorder>(engine_->log());

@@ -52,28 +52,8 @@ public:
     virtual bool IsPlaying(const AudioSource& source) const = 0;
     virtual void Forget(const AudioSource& source) = 0;  // the source is gone
     virtual void Update() {}                              // once a frame, after the game's work
-};
-
-// Plays nothing; knows how long each clip sounds in game time (length / pitch), so a source reports
-// playing for exactly that long, and records every play.
-class HeadlessAudio final : public AudioBackend {
-public:
-    void Play(AudioSource& source) override;
-    void Stop(AudioSource& source) override;
-    bool IsPlaying(const AudioSource& source) const override;
-    void Forget(const AudioSource& source) override;
-    void Update() override;
-
-    const std::vector<SoundPlay>& plays() const { return plays_; }
-    std::vector<SoundPlay> TakePlays();
-
-private:
-    struct Playing {
-        std::weak_ptr<const Component> source;  // never mistaken for a later source at the same address
-        double endsAt;  // game time; infinity for a looping source
-    };
-    std::vector<Playing> playing_;
-    std::vector<SoundPlay> plays_;
+    // The window was minimised or lost focus (true), or came back (false): sound holds its place.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace ws

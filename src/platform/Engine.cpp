@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/Ads.h"
@@ -12,8 +13,6 @@
 #include "platform/Store.h"
 #include "platform/Trigger.h"
 #include "platform/Tween.h"
-#include "platform/headless/HeadlessClock.h"
-#include "platform/headless/SimulatedAdService.h"
 
 namespace ws {
 
@@ -35,12 +34,16 @@ struct Engine::RoutineEntry {
 Engine::Engine(EngineOptions options, EngineServices services)
     : options_(options), services_(std::move(services)), random_(options.seed) {
     log_.SetEchoToStderr(options.echoLog);
-    if (!services_.input) services_.input = std::make_unique<ScriptedInput>();
-    if (!services_.audio) services_.audio = std::make_unique<HeadlessAudio>();
-    if (!services_.store) services_.store = std::make_unique<MemoryStore>();
-    if (!services_.screen) services_.screen = std::make_unique<HeadlessScreen>();
-    if (!services_.ads) services_.ads = std::make_unique<SimulatedAdService>(SimulatedAdService::Settings{.manual = true});
-    if (!services_.clock) services_.clock = std::make_unique<HeadlessClock>();
+    const auto require = [](bool given, const char* name) {
+        if (!given) throw std::invalid_argument(std::string("engine: no ") + name + " service given");
+    };
+    require(services_.input != nullptr, "input");
+    require(services_.audio != nullptr, "audio");
+    require(services_.store != nullptr, "store");
+    require(services_.screen != nullptr, "screen");
+    require(services_.ads != nullptr, "ads");
+    require(services_.clock != nullptr, "clock");
+    require(services_.display != nullptr, "display");
     tweens_ = std::make_unique<Tweens>();
     triggers_ = std::make_unique<Triggers>();
     input_ = std::make_unique<Input>();
@@ -270,6 +273,7 @@ void Engine::Step(float frameTime) {
 
     input_->BeginFrame();
     services_.input->Poll(*input_);
+    HandleDisplayEvents();
 
     RunStarts();
     RunUpdates();
@@ -283,6 +287,22 @@ void Engine::Step(float frameTime) {
 
     EndOfFrame();
     services_.audio->Update();
+}
+
+void Engine::HandleDisplayEvents() {
+    const bool wasPaused = minimized_ || !focused_;
+    for (DisplayEvent e : services_.display->TakeEvents()) {
+        switch (e) {
+            case DisplayEvent::Quit: quitRequested_ = true; break;
+            case DisplayEvent::Resized: break;  // the render step reads the drawable's size every frame
+            case DisplayEvent::FocusGained: focused_ = true; break;
+            case DisplayEvent::FocusLost: focused_ = false; break;
+            case DisplayEvent::Minimized: minimized_ = true; break;
+            case DisplayEvent::Restored: minimized_ = false; break;
+        }
+    }
+    const bool paused = minimized_ || !focused_;
+    if (paused != wasPaused) services_.audio->SetPaused(paused);
 }
 
 void Engine::Advance(int frames) {

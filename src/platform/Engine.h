@@ -1,9 +1,10 @@
 // The engine: owns the scene, runs the frame loop and hands out time, randomness and the services
-// (input, audio, store, screen, ads, log). The game never learns which backends serve it.
+// (input, audio, store, screen, ads, display, clock, log). The game never learns which backends serve it.
 //
 // One frame, in this order (Engine::Step):
 //   1. time: the frame's duration is fixed (headless) or measured; game time and the wall clock advance
-//   2. input: the input source fills this frame's key and touch state
+//   2. input: the input source fills this frame's key and touch state; the display's events are heard
+//      (quit; minimised or unfocused pauses the audio backend, restored and focused resumes it)
 //   3. before the first frame: OnStart for every live component that has not started, in creation order
 //   4. every frame: OnUpdate for every live, started component, in creation order
 //   5. routines: every routine whose wait has elapsed runs its next step, in the order they were started
@@ -24,6 +25,8 @@
 #include "core/Types.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
@@ -38,14 +41,6 @@ class Component;
 class Tweens;
 class Triggers;
 
-// Seconds since an arbitrary start; in headless runs it advances with the frames only.
-class WallClock {
-public:
-    virtual ~WallClock() = default;
-    virtual double Now() = 0;
-    virtual void Advance(double /*seconds*/) {}
-};
-
 struct EngineServices {
     std::unique_ptr<InputSource> input;
     std::unique_ptr<AudioBackend> audio;
@@ -53,6 +48,7 @@ struct EngineServices {
     std::unique_ptr<ScreenBackend> screen;
     std::unique_ptr<AdService> ads;
     std::unique_ptr<WallClock> clock;
+    std::unique_ptr<Display> display;
 };
 
 struct EngineOptions {
@@ -63,8 +59,9 @@ struct EngineOptions {
 
 class Engine {
 public:
-    // Missing services are filled with their headless versions.
-    explicit Engine(EngineOptions options = {}, EngineServices services = {});
+    // Every service must be given: the program picks the backends (HeadlessServices() for a run without
+    // a window). Throws std::invalid_argument naming a missing one.
+    Engine(EngineOptions options, EngineServices services);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -114,6 +111,9 @@ public:
     void UseStore(std::unique_ptr<KeyValueStore> store);
     ScreenBackend& screen() { return *services_.screen; }
     AdService& ads() { return *services_.ads; }
+    Display& display() { return *services_.display; }
+    // The window asked to close; the run that steps the engine ends.
+    bool quitRequested() const { return quitRequested_; }
 
 private:
     friend class GameObject;
@@ -132,6 +132,7 @@ private:
     void StartRoutine(Component& owner, std::string name, class Routine routine);
     void StopRoutines(const Component& owner, const std::string* name);
 
+    void HandleDisplayEvents();
     void RunStarts();
     void RunUpdates();
     void RunRoutines();
@@ -162,6 +163,9 @@ private:
     double time_ = 0.0;
     uint64_t frameCount_ = 0;
     int targetFrameRate_ = -1;
+    bool quitRequested_ = false;
+    bool minimized_ = false;
+    bool focused_ = true;
     Engine* previous_ = nullptr;
 };
 

@@ -19,17 +19,4 @@ public:
     virtual std::vector<std::pair<std::string, int32_t>> All() = 0;
 };
 
-class MemoryStore final : public KeyValueStore {
-public:
-    int32_t GetInt(const std::string& key, int32_t defaultValue) override {
-        auto it = values_.find(key);
-        return it == values_.end() ? defaultValue : it->second;
-    }
-    void SetInt(const std::string& key, int32_t value) override { values_[key] = value; }
-    std::vector<std::pair<std::string, int32_t>> All() override { return {values_.begin(), values_.end()}; }
-
-private:
-    std::map<std::string, int32_t> values_;
-};
-
 }  // namespace ws

@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/headless/SimulatedAdService.h"
 #include "ui/ButtonClickHandler.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -38,7 +39,7 @@ protected:
     // Which groups are shown: video, loading, error.
     std::vector<bool> Groups() const { return {videoGroup.activeSelf(), loadingGroup.activeSelf(), errorGroup.activeSelf()}; }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     SimulatedAdService& service = static_cast<SimulatedAdService&>(engine.ads());
     GoogleMobileAdController& ads = engine.CreateObject("Ads").AddComponent<GoogleMobileAdController>();
     GameObject& videoGroup = engine.CreateObject("WatchVideo");

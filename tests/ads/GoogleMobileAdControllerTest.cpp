@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/headless/SimulatedAdService.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -40,7 +41,7 @@ protected:
         return [this](bool complete) { outcomes.push_back(complete); };
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     SimulatedAdService& service = static_cast<SimulatedAdService&>(engine.ads());
     GoogleMobileAdController& ads = engine.CreateObject("Ads").AddComponent<GoogleMobileAdController>();
     std::vector<bool> outcomes;
@@ -209,7 +210,7 @@ public:
 TEST(AdControllerCloseLine, AVideoClosingDuringThePollIsLoggedBeforeItsOutcomeIsDelivered) {
     auto owned = std::make_unique<HookedAdService>();
     HookedAdService& service = *owned;
-    EngineServices services;
+    EngineServices services = HeadlessServices();
     services.ads = std::move(owned);
     Engine engine{{.echoLog = false}, std::move(services)};
     engine.SetFrameTime(0.25f);
@@ -227,7 +228,7 @@ TEST(AdControllerCloseLine, AVideoClosingDuringThePollIsLoggedBeforeItsOutcomeIs
 }
 
 TEST(AdControllerInstance, ReadingItWithoutAControllerCreatesTheNamedObject) {
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     GoogleMobileAdController* made = GoogleMobileAdController::Instance();
     ASSERT_NE(made, nullptr);
     GameObject* object = engine.Find("GoogleMobileAdController");

@@ -12,6 +12,8 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Template.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -37,7 +39,7 @@ protected:
     const std::vector<SoundPlay>& plays() { return static_cast<HeadlessAudio&>(engine.audio()).plays(); }
     AudioSource& Pooled(std::size_t i) { return *effects.AudioPool.at(i).get(); }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     SoundManager& sound = engine.CreateObject("Sound").AddComponent<SoundManager>();
     GameObject& pool = engine.CreateObject("Pool");
     PlayAudioEffect& effects = engine.CreateObject("Effects").AddComponent<PlayAudioEffect>();

@@ -14,6 +14,8 @@
 #include "platform/Log.h"
 #include "platform/Store.h"
 #include "platform/Ui.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -40,7 +42,7 @@ protected:
     const std::vector<SoundPlay>& plays() { return static_cast<HeadlessAudio&>(engine.audio()).plays(); }
     bool IsTrack(const AudioClipPtr& clip) const { return std::find(tracks.begin(), tracks.end(), clip) != tracks.end(); }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     AudioClipPtr sceneTrack = Clip("scene-track");
     std::vector<AudioClipPtr> tracks{Clip("track-a"), Clip("track-b"), Clip("track-c")};
     Toggle& audioOn = MakeToggle("AudioOn");
@@ -163,7 +165,7 @@ TEST_F(SoundManagerTest, ASecondCopyRemovesItselfWithoutTouchingTheMusic) {
 }
 
 TEST(SoundManagerAlone, MissingScenePartsAreReportedAndTheDefaultsStillAnnounced) {
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     LogCapture log(engine.log());
     std::vector<int> heard;
     SoundManager::UpdateAudio.Add(HandlerKey{&heard, nullptr}, [&](int v) { heard.push_back(v); });

@@ -29,6 +29,7 @@
 #include "platform/GameObject.h"
 #include "platform/Render.h"
 #include "ui/UiBlockAction.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws::content {
 namespace {
@@ -138,7 +139,7 @@ protected:
         return *o;
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     LevelFileResult result;
 };
 
@@ -422,7 +423,7 @@ TEST_F(CatalogueTest, RefusedLevelLeavesItsEntryEmptyAndTheOthersLoad) {
     ASSERT_EQ(c.errors.size(), 1u);
     EXPECT_NE(c.errors[0].find((folder / "broken.tmj").string() + ": layer Units: field isMainPlayer"), std::string::npos) << c.errors[0];
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     const LevelInfo* info = engine.Instantiate(*c.levels[1]).GetComponent<LevelInfo>();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->GridSize, Vec2Int(4, 3));

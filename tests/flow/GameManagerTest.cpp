@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "support/TestBoard.h"
 #include "ui/UIScreenManager.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -32,7 +33,7 @@ protected:
         LevelLoader::GetMaxLevelTotal.Add({}, [total] { return total; });
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     GameManager& manager = engine.CreateObject("GameManager").AddComponent<GameManager>();
     SaveDataManager& save = engine.CreateObject("SaveData").AddComponent<SaveDataManager>();
     std::vector<UiScreens> screens;

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "support/TestBoard.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -24,7 +25,7 @@ protected:
         return out;
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     GameObject& debug = engine.CreateObject("Debug");
     GridManager& manager = debug.AddComponent<GridManager>();
     TestHelper& helper = debug.AddComponent<TestHelper>();

@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/Store.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -28,7 +29,7 @@ std::vector<int32_t> AllValues(const Grid& grid) {
 
 class GridWithPieces : public ::testing::Test {
 protected:
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     Grid grid{4, 3, 1.0f, Vec3{0.0f}};
     GameObject& a = engine.CreateObject("a");
     GameObject& b = engine.CreateObject("b");
@@ -61,7 +62,7 @@ void PrintTo(const OutsideCase& c, std::ostream* os) { *os << "cell " << c.x << 
 class GridOutside : public ::testing::TestWithParam<OutsideCase> {};
 
 TEST_P(GridOutside, ReadsOutsideAndIgnoresWrites) {
-    Engine engine({.echoLog = false});
+    Engine engine({.echoLog = false}, HeadlessServices());
     GameObject& piece = engine.CreateObject("piece");
     Grid grid(4, 3, 1.0f, Vec3{0.0f});
     const auto [x, y] = GetParam();

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "support/TestBoard.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -31,7 +32,7 @@ protected:
         ASSERT_EQ(input.totalBgTask, 0);
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     GetInput& input = test::CreateInput(engine);
     std::vector<int> counts;
 };

@@ -16,6 +16,8 @@
 #include "platform/Input.h"
 #include "support/TestBoard.h"
 #include "ui/ButtonClickHandler.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 
 namespace ws {
 namespace {
@@ -49,7 +51,7 @@ protected:
     }
     int Tries() const { return AdManager::instance->currentTotalTry; }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     GetInput& input = test::CreateInput(engine);
     GameObject& holder = engine.CreateObject("Levels");
     GameObject& skipButton = engine.CreateObject("SkipBtn");

@@ -12,6 +12,8 @@
 #include "platform/GameObject.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/UIScreenManager.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -41,7 +43,7 @@ protected:
         return n;
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     GameObject& board = engine.CreateObject("Board");
     std::vector<UiScreens> screens;
 };

@@ -15,6 +15,9 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "support/TestBoard.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 
 namespace ws {
 namespace {
@@ -46,7 +49,7 @@ protected:
 
     const std::vector<SoundPlay>& Plays() { return static_cast<HeadlessAudio&>(engine.audio()).plays(); }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     ScriptedInput& script = static_cast<ScriptedInput&>(engine.inputSource());
     GetInput& input = test::CreateInput(engine);
     std::vector<Vec2> raised;

@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
 #include "support/TestBoard.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -41,7 +42,7 @@ protected:
         return idle;
     }
 
-    Engine engine{{.frameTime = kFrame, .echoLog = false}};
+    Engine engine{{.frameTime = kFrame, .echoLog = false}, HeadlessServices()};
     GetInput& input = test::CreateInput(engine);
     std::vector<int> counts;
     std::vector<double> times;  // game time of each count change

@@ -21,6 +21,8 @@
 #include "platform/Screen.h"
 #include "platform/Store.h"
 #include "platform/Trigger.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws::test {
 
@@ -60,7 +62,7 @@ public:
 
 class ObjectScene {
 public:
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     LogCapture log{engine.log()};
 
     // A unit: a solid box a little smaller than a cell.

@@ -12,6 +12,7 @@
 #include "platform/Render.h"
 #include "platform/Tween.h"
 #include "support/TestBoard.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -181,7 +182,7 @@ TEST(TransporterOnABoard, UnitSlidesOnFromTheEndPointUntilBlocked) {
     };
     for (const Case c : {Case{false, 5}, Case{true, 3}}) {
         SCOPED_TRACE(c.obstacleBeyond ? "blocked beyond the end point" : "free beyond the end point");
-        Engine engine({.echoLog = false});
+        Engine engine({.echoLog = false}, HeadlessServices());
         GetInput& input = test::CreateInput(engine);
         test::TestBoard board(engine, {6, 1});
         UnitMover& unit = board.AddUnit(0, 0);

@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -21,7 +22,7 @@ using Stored = std::vector<std::pair<std::string, int32_t>>;
 
 class SaveDataManagerTest : public ::testing::Test {
 protected:
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     SaveDataManager& save = engine.CreateObject("SaveData").AddComponent<SaveDataManager>();
     KeyValueStore& store = engine.store();
 };

@@ -7,6 +7,7 @@
 #include "platform/ActionList.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -22,7 +23,7 @@ public:
 class ActionListTest : public ::testing::Test {
 protected:
     void SetUp() override { gCalls.clear(); }
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     Door& red = engine.CreateObject("Red").AddComponent<Door>();
     Door& blue = engine.CreateObject("Blue").AddComponent<Door>();
 };

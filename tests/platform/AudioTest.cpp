@@ -10,6 +10,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -24,7 +26,7 @@ protected:
         return s;
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     HeadlessAudio& audio = static_cast<HeadlessAudio&>(engine.audio());
     GameObject& level = engine.CreateObject("Level");
     GameObject& speaker = engine.CreateObject("Speaker", &level);

@@ -1,6 +1,8 @@
 // The engine's lifecycle, frame order, destruction, templates and routines, as the game relies on them.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
+#include "platform/headless/HeadlessDisplay.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 
 namespace ws {
 namespace {
@@ -33,7 +38,7 @@ protected:
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { gCalls.clear(); }
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
 };
 
 TEST_F(EngineTest, LifecycleRunsInTheDocumentedOrder) {
@@ -361,6 +366,52 @@ TEST_F(EngineTest, ScriptedInputReachesTheNextFrameOnly) {
     EXPECT_EQ(KeyFromName("e"), Key::E);
     EXPECT_EQ(KeyFromName("Space"), Key::Space);
     EXPECT_EQ(KeyFromName("nope"), std::nullopt);
+}
+
+// Counts the pause calls the engine makes on the audio backend.
+class PauseAudio final : public AudioBackend {
+public:
+    void Play(AudioSource&) override {}
+    void Stop(AudioSource&) override {}
+    bool IsPlaying(const AudioSource&) const override { return false; }
+    void Forget(const AudioSource&) override {}
+    void SetPaused(bool paused) override { calls.push_back(paused); }
+    std::vector<bool> calls;
+};
+
+TEST(EngineDisplayTest, MinimiseAndFocusLossPauseTheSoundOnceAndQuitEndsTheRun) {
+    auto services = HeadlessServices();
+    auto audioOwned = std::make_unique<PauseAudio>();
+    PauseAudio& audio = *audioOwned;
+    services.audio = std::move(audioOwned);
+    auto& display = static_cast<HeadlessDisplay&>(*services.display);
+    Engine engine({.echoLog = false}, std::move(services));
+
+    display.Raise(DisplayEvent::FocusLost);
+    display.Raise(DisplayEvent::Minimized);  // already paused: no second call
+    engine.Step();
+    display.Raise(DisplayEvent::Restored);  // still without focus
+    engine.Step();
+    EXPECT_EQ(audio.calls, std::vector<bool>{true});
+    display.Raise(DisplayEvent::FocusGained);
+    engine.Step();
+    EXPECT_EQ(audio.calls, (std::vector<bool>{true, false}));
+
+    EXPECT_FALSE(engine.quitRequested());
+    display.Raise(DisplayEvent::Quit);
+    engine.Step();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(EngineDisplayTest, AMissingServiceIsNamed) {
+    auto services = HeadlessServices();
+    services.display.reset();
+    try {
+        Engine engine({.echoLog = false}, std::move(services));
+        FAIL() << "an engine without a display was made";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "engine: no display service given");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Routine.h"
 #include "platform/Trigger.h"
 #include "platform/Tween.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -47,7 +48,7 @@ struct Doomed : Component {
 
 TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     gOrder.clear();
-    Engine engine({.echoLog = false});
+    Engine engine({.echoLog = false}, HeadlessServices());
     auto& trigger = engine.CreateObject("trigger");
     trigger.SetPosition({5, 0, 0});
     trigger.AddComponent<BoxCollider>().isTrigger = true;

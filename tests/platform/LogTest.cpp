@@ -7,13 +7,14 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
 
 class LogTest : public ::testing::Test {
 protected:
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     Log& log = engine.log();
 };
 

@@ -6,13 +6,14 @@
 #include "platform/GameObject.h"
 #include "platform/Render.h"
 #include "platform/Template.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
 
 class RenderTest : public ::testing::Test {
 protected:
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     ParticleEffect& effect = engine.CreateObject("Sparks").AddComponent<ParticleEffect>();
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/sqlite/SavePath.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace ws {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Trigger.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -34,7 +35,7 @@ private:
 };
 
 struct Scene {
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     Calls calls;
 
     GameObject& Box(std::string name, Vec3 position, Vec3 size = Vec3(1.0f), bool trigger = false) {

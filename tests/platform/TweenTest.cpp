@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -46,7 +47,7 @@ protected:
 
 class TweenTest : public ::testing::Test {
 protected:
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     Tweens& tweens = engine.tweens();
     GameObject& obj = engine.CreateObject("cube");
     float dt = engine.frameTime();
@@ -457,7 +458,7 @@ TEST_F(TweenTest, HandlesStaySafeAfterTheirTweenIsGone) {
 
     Tween orphan;
     {
-        Engine other({.echoLog = false});
+        Engine other({.echoLog = false}, HeadlessServices());
         orphan = other.tweens().Move(other.CreateObject("o"), {1, 0, 0}, 1.0f);
         other.Step();
     }

@@ -19,6 +19,8 @@
 #include "platform/Tween.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/UIScreenManager.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -55,7 +57,7 @@ protected:
         return out;
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     SaveDataManager* save = nullptr;
     AudioSource* source = nullptr;
     ButtonClickHandler* handler = nullptr;

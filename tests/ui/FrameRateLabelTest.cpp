@@ -5,12 +5,13 @@
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "ui/FrameRateLabel.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
 
 TEST(FrameRateLabelTest, ShowsTheWholeFramesPerSecondOfEachInterval) {
-    Engine engine({.frameTime = 1.0f / 60.0f, .echoLog = false});
+    Engine engine({.frameTime = 1.0f / 60.0f, .echoLog = false}, HeadlessServices());
     auto& o = engine.CreateObject("Fps");
     auto& label = o.AddComponent<FrameRateLabel>();
     label.label = &o.AddComponent<Text>();

@@ -11,6 +11,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "ui/LevelCompletePopupShower.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -43,7 +45,7 @@ protected:
         return out;
     }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     SoundManager* sound = nullptr;
     GameObject* popup = nullptr;
     LevelCompletePopupShower* shower = nullptr;

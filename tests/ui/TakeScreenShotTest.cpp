@@ -11,6 +11,8 @@
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "ui/TakeScreenShot.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 
 namespace ws {
 namespace {
@@ -48,7 +50,7 @@ TEST_P(TakeScreenShotTest, EachPressCapturesTheNextFreeNumber) {
     ScriptedInput& keys = *input;
     FakeScreen& screen = *screenOwned;
     screen.existing = GetParam().existing;
-    EngineServices services;
+    EngineServices services = HeadlessServices();
     services.input = std::move(input);
     services.screen = std::move(screenOwned);
     Engine engine({.echoLog = false}, std::move(services));

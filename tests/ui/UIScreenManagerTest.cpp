@@ -18,6 +18,8 @@
 #include "ui/ButtonClickHandler.h"
 #include "ui/DecideStar.h"
 #include "ui/UIScreenManager.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -93,7 +95,7 @@ protected:
     static constexpr UiScreens kPopups[] = {UiScreens::IGU_skipLevel_Popup_1, UiScreens::IGU_LevelComplete_Popup_1,
                                             UiScreens::IGU_AllLevelComplete_Popup_1, UiScreens::IGU_PlayerDied_Popup_1};
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     LevelLoader::LevelList levels = LevelLoader::LevelList(3);
     std::vector<int> loads;
     SaveDataManager* save = nullptr;

@@ -13,6 +13,8 @@
 #include "ui/ButtonClickHandler.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UiBlockAction.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws {
 namespace {
@@ -46,7 +48,7 @@ protected:
     float TopHeight() const { return top->localPosition().y; }
     std::size_t Sounds() { return static_cast<HeadlessAudio&>(engine.audio()).TakePlays().size(); }
 
-    Engine engine{{.echoLog = false}};
+    Engine engine{{.echoLog = false}, HeadlessServices()};
     UiBlockAction* action = nullptr;
     GameObject* top = nullptr;
     GameObject* unit = nullptr;

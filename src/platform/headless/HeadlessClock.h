@@ -1,7 +1,7 @@
 // A wall clock that moves only when the engine steps, so that timed gestures replay exactly.
 #pragma once
 
-#include "platform/Engine.h"
+#include "platform/Clock.h"
 
 namespace ws {
 
@@ -13,12 +13,6 @@ public:
 
 private:
     double now_;
-};
-
-// The device's clock.
-class SystemClock final : public WallClock {
-public:
-    double Now() override;
 };
 
 }  // namespace ws

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/headless/MemoryStore.h"
+
 namespace ws {
 
 namespace {
