@@ -1,7 +1,8 @@
-// The game's named sound clips and music tracks. Each is a name and a length; the sound itself is
-// synthesized from the name by the audio backend that plays it.
+// The game's named sound clips and music tracks. Effects are synthesized when the clips are first asked
+// for; music tracks name Standard MIDI Files under the assets folder, rendered as they play.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -14,9 +15,16 @@ struct GameClips {
     AudioClipPtr unitDeath, wormhole, switchOn, teleportLift, playerDeath;
     AudioClipPtr starSuccess, starFail;
     std::vector<AudioClipPtr> music;
+
+    std::vector<AudioClipPtr> effects() const;  // every clip but the music
 };
 
 // The same clip objects for the whole run, so every copy of a level shares them.
 const GameClips& Clips();
+// A fresh set, synthesized again (what start-up costs).
+GameClips MakeClips();
+
+// Where the music files are: $WARPSLIDE_ASSETS, else the source tree's assets folder.
+std::string DefaultAssetsFolder();
 
 }  // namespace ws::content

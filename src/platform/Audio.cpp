@@ -9,6 +9,13 @@
 
 namespace ws {
 
+AudioParam& AudioParam::operator=(float value) {
+    if (value == value_) return *this;
+    value_ = value;
+    owner_.engine().audio().Changed(owner_);
+    return *this;
+}
+
 void AudioSource::Play() {
     // A source that is off would never hear the disable that stops it.
     if (!enabled() || !gameObject().activeInHierarchy()) {

@@ -10,17 +10,38 @@
 
 namespace ws {
 
+// What a source plays: samples made by the game, or a Standard MIDI File that the backend renders as it
+// plays (music, too long to hold in memory).
 struct AudioClip {
     std::string name;
-    double length = 0.0;  // seconds at pitch 1
+    double length = 0.0;            // seconds at pitch 1
+    int sampleRate = 0;             // of samples
+    std::vector<int16_t> samples{}; // mono
+    std::string midiFile{};         // path; set for a streamed clip, whose samples are empty
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioSource;
+
+// A source's volume or pitch: reads as a float, and a change reaches the sound it is playing.
+class AudioParam {
+public:
+    AudioParam(AudioSource& owner, float value) : owner_(owner), value_(value) {}
+    AudioParam(const AudioParam&) = delete;
+    AudioParam& operator=(const AudioParam& other) { return *this = other.value_; }
+    AudioParam& operator=(float value);
+    operator float() const { return value_; }
+
+private:
+    AudioSource& owner_;
+    float value_;
+};
 
 class AudioSource : public Component {
 public:
     AudioClipPtr clip;
-    float volume = 1.0f;
-    float pitch = 1.0f;
+    AudioParam volume{*this, 1.0f};
+    AudioParam pitch{*this, 1.0f};
     bool loop = false;
     bool playOnCreate = false;
 
@@ -51,7 +72,8 @@ public:
     virtual void Stop(AudioSource& source) = 0;
     virtual bool IsPlaying(const AudioSource& source) const = 0;
     virtual void Forget(const AudioSource& source) = 0;  // the source is gone
-    virtual void Update() {}                              // once a frame, after the game's work
+    virtual void Changed(const AudioSource& /*source*/) {}  // its volume or pitch changed
+    virtual void Update() {}                                 // once a frame, after the game's work
     // The window was minimised or lost focus (true), or came back (false): sound holds its place.
     virtual void SetPaused(bool /*paused*/) {}
 };
