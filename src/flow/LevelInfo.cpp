@@ -73,7 +73,7 @@ void LevelInfo::SetGridData() {
 }
 
 void LevelInfo::MoveToThatDir(Vec2 direction) {
-    if (isRunning) return;
+    if (isRunning || IsGoing()) return;
     oldDir = direction;
     if (!grid) {
         engine().log().Info("Grid null you tried to move");
@@ -106,7 +106,8 @@ void LevelInfo::moveObject(int x, int y, Vec2 direction) {
 }
 
 void LevelInfo::MoveUnit(Vec3 unitPosition, Vec2Int direction, UnitMover* unit) {
-    if (!grid || !unit) return;  // a board that has not set up yet takes no part
+    // A board that has not set up yet, or is going, takes no part; nor does a unit of another board.
+    if (!grid || !unit || IsGoing() || !Owns(unit->gameObject())) return;
     const Vec2Int cell = grid->GetXY(unitPosition);
     const Vec2Int target = cell + direction;
     if (grid->GetValue(target.x, target.y) == CellEmpty) {
@@ -128,7 +129,7 @@ Routine LevelInfo::WaitBeforeNewStart() {
         co_await Wait(engine().deltaTime());
     }
     isRunning = false;
-    MoveToThatDir(oldDir);
+    MoveToThatDir(oldDir);  // a board that went while this waited repeats nothing
 }
 
 void LevelInfo::ChangeValueAt(Vec3 position, int value) {
@@ -155,6 +156,14 @@ void LevelInfo::_SetPieceAt(Vec3 position, GameObject* piece) {
 }
 
 GameObject* LevelInfo::_GetPieceAt(Vec3 position) { return grid ? grid->GetPiece(position) : nullptr; }
+
+bool LevelInfo::IsGoing() const { return gameObject().destroyPending(); }
+
+bool LevelInfo::Owns(const GameObject& piece) const {
+    for (const GameObject* o = piece.parent(); o; o = o->parent())
+        if (o == &gameObject()) return true;
+    return false;
+}
 
 void LevelInfo::_LevelStarCollected() { ++currentColletedStarCount; }
 

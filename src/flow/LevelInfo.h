@@ -58,6 +58,11 @@ public:
     void _SetPieceAt(Vec3 position, GameObject* piece);
     GameObject* _GetPieceAt(Vec3 position);
 
+    // A board that is going (destroyed, gone at the end of the frame) moves nothing: the load that
+    // removes it has already set the task counter back to 0 and made the next board.
+    bool IsGoing() const;
+    bool Owns(const GameObject& piece) const;  // the piece lies under this board
+
     void _LevelStarCollected();
     bool _IsCollectedAllStar();
     void _ResetLevelCollectedStar();

@@ -21,6 +21,8 @@ void UnitMover::CanMoveToThatDir(Vec2 direction) {
 }
 
 void UnitMover::MoveToPosition(Vec3 target) {
+    // One step at a time: a second start would take a second count that no arrival gives back.
+    if (step_.IsActive() || BoardGoing()) return;
     // Counted before the board starts its repeat routine, so the routine always waits for this step.
     GetInput::TaskRunning.Raise(1);
     const Vec3 from = gameObject().position();
@@ -41,6 +43,7 @@ void UnitMover::MoveToPosition(Vec3 target) {
 }
 
 void UnitMover::Arrive(Vec3 target) {
+    if (BoardGoing()) return;  // its cells and its count belong to a board that is no more
     const Vec3 here = gameObject().position();
     if (LevelInfo::GetValueAt.Ask(here) == CellObstacle) {
         // A spike wall rose here on the way: the cell stays blocked and holds no unit.
@@ -69,7 +72,14 @@ void UnitMover::OnDisable() {
     // A step cut off here never arrives: release the count it took, once.
     if (!step_.IsActive()) return;
     step_.Kill();
-    GetInput::TaskRunning.Raise(-1);
+    if (!BoardGoing()) GetInput::TaskRunning.Raise(-1);
+}
+
+// The load that removes a board sets the counter back to 0 first: from then on the board's units
+// neither take nor give back counts, and write no cells, which now belong to the next board.
+bool UnitMover::BoardGoing() const {
+    const LevelInfo* board = gameObject().GetComponentInParent<LevelInfo>();
+    return (board ? board->gameObject() : gameObject()).destroyPending();
 }
 
 }  // namespace ws

@@ -23,7 +23,7 @@ public:
 
     bool isValidMoveDir(Vec2 direction);
     void CanMoveToThatDir(Vec2 direction);
-    void MoveToPosition(Vec3 target);
+    void MoveToPosition(Vec3 target);  // ignored while a step runs, and on a board that is going
 
 protected:
     void OnStart() override;
@@ -31,6 +31,7 @@ protected:
 
 private:
     void Arrive(Vec3 target);
+    bool BoardGoing() const;
     Tween step_;  // the step in progress; killed by a teleporter or transporter that takes the unit over
 };
 

@@ -13,9 +13,10 @@
 namespace ws {
 
 namespace {
-// The level is done only if the lifted unit is still there: a board restarted or left mid-lift is not.
+// The level is done only if the lifted unit is still there: a board restarted or left mid-lift, even
+// in the frame it goes, is not.
 void FinishLift(Log& log, const Ref<GameObject>& unit) {
-    if (!unit) {
+    if (!unit || unit->destroyPending()) {
         log.Info("Cancled ");
         return;
     }

@@ -30,10 +30,30 @@ void Transporter::OnStart() {
                                ": myMeshRenderer is not set, it shows no colour");
 }
 
-void Transporter::OnTriggerEnter(GameObject& other) { CheckIfTransport(other); }
+void Transporter::OnTriggerEnter(GameObject& other) {
+    if (comeByTransport == &other) heldInside_ = true;
+    CheckIfTransport(other);
+}
 
 void Transporter::OnTriggerExit(GameObject& other) {
-    if (comeByTransport == &other) comeByTransport.Reset();
+    if (comeByTransport != &other) return;
+    heldInside_ = false;
+    ReleaseIfLeft();
+}
+
+void Transporter::OnUpdate() {
+    if (comeByTransport && !heldInside_) ReleaseIfLeft();
+}
+
+// The held unit has left once it is outside this pad at its full size. While it grows back from the
+// jump its box is smaller: it can slip out of the pad and, still growing, come back in during the same
+// step; only after the grow-back is an exit final.
+void Transporter::ReleaseIfLeft() {
+    const GameObject* unit = comeByTransport.get();
+    if (!unit || unit->localScale() == Vec3(1.0f)) {
+        comeByTransport.Reset();
+        heldInside_ = false;
+    }
 }
 
 void Transporter::CheckIfTransport(GameObject& other) {
@@ -68,6 +88,7 @@ void Transporter::CheckIfTransport(GameObject& other) {
 
 void Transporter::TransportedToMe(GameObject& unit) {
     comeByTransport = &unit;
+    heldInside_ = true;  // it is put on this pad; the next trigger pass sees it there
     unit.SetPosition(gameObject().position(), Motion::Jump);
 }
 

@@ -26,8 +26,13 @@ public:
 protected:
     void OnEnable() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
+
+private:
+    void ReleaseIfLeft();
+    bool heldInside_ = false;  // the unit held in comeByTransport overlaps this pad now
 };
 
 }  // namespace ws

@@ -277,8 +277,8 @@ void Engine::Step(float frameTime) {
 
     RunStarts();
     RunUpdates();
-    RunRoutines();
     tweens_->Advance(frameTime);
+    RunRoutines();
 
     std::vector<BoxCollider*> colliders;
     for (auto& c : LiveComponents())

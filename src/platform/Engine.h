@@ -7,13 +7,16 @@
 //      (quit; minimised or unfocused pauses the audio backend, restored and focused resumes it)
 //   3. before the first frame: OnStart for every live component that has not started, in creation order
 //   4. every frame: OnUpdate for every live, started component, in creation order
-//   5. routines: every routine whose wait has elapsed runs its next step, in the order they were started
-//   6. tweens: every playing tween advances; completion callbacks run
+//   5. tweens: every playing tween advances; completion callbacks run
+//   6. routines: every routine whose wait has elapsed runs its next step, in the order they were started
 //   7. trigger volumes: overlaps of this frame against the last one; exits, then entries, are dispatched
 //   8. end of frame: destroyed objects are disabled (OnDisable), then OnDestroy, then removed;
 //      a scene change requested this frame builds the new scene
 //   9. the audio backend catches up
-// Components created during a frame get their OnStart in the next frame's step 3.
+// Routines resume after the tweens, so a routine waiting for steps to end sees an arrival in the frame
+// it happens and can start the next step at once: no frame's input falls between two steps of a slide.
+// Components created during a frame get their OnStart in the next frame's step 3; tweens and routines
+// started during a frame first move in the next frame.
 #pragma once
 
 #include <cstdint>

@@ -224,5 +224,34 @@ TEST_F(LevelInfoTest, SpikesUnderAUnitThatCannotDieAreReported) {
     EXPECT_EQ(board.Cell(0, 0), CellObstacle) << "the wall rises all the same";
 }
 
+// A level change between two frames: the counter goes back to 0, the old board goes at the end of the
+// next frame and the next board sets up its grid in that frame, while an old unit's step ends in it.
+TEST_F(LevelInfoTest, ABoardThatIsGoingMovesCountsAndWritesNothing) {
+    TestBoard old(engine, {4, 1}, 1.0f, "Old");
+    old.AddUnit(0, 0, "old");
+    engine.Step();
+    GetInput::moveDir.Raise(Direction::right);
+    engine.Advance(7);  // the step of an eighth of a second ends in the next frame
+    ASSERT_EQ(counts, (std::vector<int>{1}));
+
+    input.ResetVariablesValues();
+    old.root.Destroy();
+    TestBoard next(engine, {4, 1}, 1.0f, "Next");
+    UnitMover& unit = next.AddUnit(0, 0, "next");
+    next.AddObstacle(3, 0);
+    GetInput::moveDir.Raise(Direction::right);
+    engine.Step();
+
+    EXPECT_EQ(counts, (std::vector<int>{1})) << "the old unit neither gave back nor took a count";
+    EXPECT_EQ(input.totalBgTask, 0);
+    EXPECT_EQ((std::vector<int>{next.Cell(0, 0), next.Cell(1, 0), next.Cell(2, 0), next.Cell(3, 0)}),
+              (std::vector<int>{CellUnit, CellEmpty, CellEmpty, CellObstacle}))
+        << "the old unit wrote into the next board's grid";
+    GetInput::moveDir.Raise(Direction::right);
+    Settle(next);
+    EXPECT_EQ(unit.gameObject().position(), next.At(2, 0));
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, -1, 1, -1}));
+}
+
 }  // namespace
 }  // namespace ws

@@ -75,11 +75,25 @@ TEST_F(UnitMoverTest, SlideOfThreeCellsIsThreeStepsOfAnEighthSecond) {
         SCOPED_TRACE(i / 2);
         EXPECT_NEAR(times[i + 1] - times[i], 0.125, kFrame + 1e-6);
         if (i > 0) {
-            EXPECT_NEAR(times[i] - times[i - 1], kFrame, 1e-6) << "the repeat pass follows in the next frame";
+            EXPECT_EQ(times[i], times[i - 1]) << "the repeat pass starts the next step in the frame of the arrival";
         }
     }
     EXPECT_EQ(unit.gameObject().position(), board.At(3, 0));
     EXPECT_EQ(LevelInfo::GetPieceAt.Ask(board.At(3, 0)).value_or(nullptr), &unit.gameObject());
+}
+
+TEST_F(UnitMoverTest, ASecondStartWhileAStepRunsIsIgnored) {
+    TestBoard board(engine, {3, 1});
+    UnitMover& unit = board.AddUnit(0, 0);
+    engine.Step();
+
+    unit.MoveToPosition(board.At(1, 0));
+    engine.Step();
+    unit.MoveToPosition(board.At(2, 0));  // another board asking, or a pass that came too soon
+    engine.AdvanceSeconds(1.0);
+    EXPECT_EQ(counts, (std::vector<int>{1, -1}));
+    EXPECT_EQ(unit.gameObject().position(), board.At(1, 0));
+    EXPECT_EQ((std::vector<int>{board.Cell(0, 0), board.Cell(1, 0), board.Cell(2, 0)}), (std::vector<int>{CellEmpty, CellUnit, CellEmpty}));
 }
 
 TEST_F(UnitMoverTest, SpikesRisingOnTheTargetKillTheUnitOnArrival) {
@@ -144,7 +158,7 @@ TEST_F(UnitMoverTest, IdleAnimationStopsForEveryStepAndRestartsOnArrival) {
         }
         engine.Step();
     }
-    EXPECT_EQ(states, "PSPSP") << "two steps, each stopping it and each arrival restarting it";
+    EXPECT_EQ(states, "PSP") << "two steps: the first arrival restarts it and the next step stops it in the same frame";
     EXPECT_EQ(player.gameObject().position(), board.At(2, 0));
     EXPECT_EQ(input.totalBgTask, 0) << "the idle tween on the unit is no running step";
 }

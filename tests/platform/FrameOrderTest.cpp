@@ -1,4 +1,5 @@
-// One frame's work runs in the order Engine.h writes down: start, update, routines, tweens, triggers, destruction.
+// One frame's work runs in the order Engine.h writes down: start, update, tweens, routines, triggers,
+// destruction; what a phase starts moves from the next frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +70,43 @@ TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "disable", "destroy"})) << "destruction comes at the end of the frame";
     gOrder.clear();
     engine.Step();
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "routine", "tween", "trigger"}));
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "tween", "routine", "trigger"}));
+}
+
+// A routine that waits for a tween to end sees the end in the frame it happens, and a tween it starts
+// then moves from the next frame on, as a tween started anywhere else in a frame does.
+struct Relay : Component {
+    Ref<GameObject> mover;
+    bool arrived = false;
+    uint64_t resumedIn = 0;
+    Vec3 atResume{0.0f};
+
+    Routine Follow() {
+        while (!arrived) co_await Wait(0.0);
+        resumedIn = engine().frameCount();
+        atResume = mover->position();
+        engine().tweens().Move(*mover, Vec3(2, 0, 0), 1.0f / 60.0f);  // one frame long
+    }
+};
+
+TEST(FrameOrderTest, RoutineSeesATweenEndInItsFrameAndItsOwnTweenMovesFromTheNext) {
+    Engine engine({.echoLog = false}, HeadlessServices());
+    auto& mover = engine.CreateObject("mover");
+    auto& relay = engine.CreateObject("relay").AddComponent<Relay>();
+    relay.mover = &mover;
+    engine.Step();
+    engine.tweens().Move(mover, Vec3(1, 0, 0), 2.0f / 60.0f).OnComplete([&] { relay.arrived = true; });
+    relay.StartRoutine(relay.Follow());
+    const uint64_t started = engine.frameCount();
+
+    engine.Step();
+    EXPECT_FALSE(relay.arrived) << "the tween made between frames moves from the next frame: 1 of 2 frames so far";
+    engine.Step();
+    EXPECT_EQ(relay.resumedIn, started + 2) << "the routine resumes in the frame the tween ends";
+    EXPECT_EQ(relay.atResume, Vec3(1, 0, 0));
+    EXPECT_EQ(mover.position(), Vec3(1, 0, 0)) << "the routine's tween has not moved yet";
+    engine.Step();
+    EXPECT_EQ(mover.position(), Vec3(2, 0, 0));
 }
 
 }  // namespace

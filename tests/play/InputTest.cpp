@@ -53,6 +53,22 @@ TEST_F(InputTest, InputWhileUnitsMoveIsIgnored) {
     EXPECT_EQ(snap["ads"]["currentTotalTry"], 1);
 }
 
+TEST_F(InputTest, NoFrameOfASlideTakesInput) {
+    game.TapKey(Key::D);
+    game.Frames(1);  // the slide starts
+    int frames = 1;
+    for (; TaskCounter(game) > 0 && frames < 1000; ++frames) {
+        game.TapKey(frames % 2 ? Key::X : Key::W);  // a key in every frame, the restart key too
+        game.Frames(1);
+    }
+    const auto snap = game.Snapshot();
+
+    EXPECT_EQ(frames, 1 + 4 * 75) << "four cells of 75 frames each, and no frame between two steps";
+    EXPECT_EQ(snap["board"]["units"][0]["cell"], json::array({4, 0}));
+    EXPECT_EQ(Swipes(snap), 1);
+    EXPECT_EQ(snap["ads"]["currentTotalTry"], 1) << "the restart key reloaded the level mid-slide";
+}
+
 TEST_F(InputTest, InputAfterCompletionIsIgnored) {
     PlayKeys(game, "RU");
     WaitForCompletion(game);

@@ -1,4 +1,5 @@
-// Every level of the catalogue can be completed with all its stars, by the shortest known line of swipes.
+// Every level of the catalogue can be completed with all its stars, by the shortest known line of swipes,
+// and played again and on from its level-complete popup.
 #include <gtest/gtest.h>
 
 #include "flow/LevelLoader.h"
@@ -11,6 +12,9 @@ struct Solution {
     int id;
     const char* moves;
 };
+
+const Solution kRoutes[] = {{0, "RU"},       {1, "RLURUR"},   {2, "UDRUR"},    {3, "RULDRD"},
+                            {4, "URDLRUD"}, {5, "DLURDRUL"}, {6, "URULDURD"}, {7, "RDULDRUD"}};
 
 class LevelSolutionsTest : public ::testing::TestWithParam<Solution> {};
 
@@ -28,10 +32,35 @@ TEST_P(LevelSolutionsTest, CompletesWithEveryStar) {
     EXPECT_EQ(snap["store"].value("levelStarStatus" + std::to_string(s.id), 0), 1) << snap["board"]["stars"].dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, LevelSolutionsTest,
-                         ::testing::Values(Solution{0, "RU"}, Solution{1, "RLURUR"}, Solution{2, "UDRUR"}, Solution{3, "RULDRD"},
-                                           Solution{4, "URDLRUD"}, Solution{5, "DLURDRUL"}, Solution{6, "URULDURD"},
-                                           Solution{7, "RDULDRUD"}),
+// The way a player goes on: finish a level by its route, Restart and finish it again, then Next and
+// finish the next one. The board left behind must not hold on to the input or to the next board's cells.
+TEST_P(LevelSolutionsTest, RestartAndNextAfterFinishingPlayOn) {
+    const Solution s = GetParam();
+    const bool last = s.id + 1 == static_cast<int>(std::size(kRoutes));
+    const std::string popup = std::string("Canvas/InGamePage/") + (last ? "AllLevelCompletePopup" : "LevelCompletePopup");
+    app::HeadlessGame game({});
+    game.Frames(2);
+    LevelLoader::LoadLevelByID.Raise(s.id);
+    game.Seconds(5.0);
+    const auto finish = [&](const char* moves, const std::string& what) {
+        PlayKeys(game, moves);
+        game.Seconds(4.0);
+        const auto snap = game.Snapshot();
+        EXPECT_EQ(snap["gameState"], "LevelCompleted") << what << ": " << snap["board"].dump();
+    };
+    finish(s.moves, "by its route");
+    ASSERT_EQ(Click(game, popup + "/RestartBtn"), "");
+    game.Seconds(5.0);
+    EXPECT_EQ(TaskCounter(game), 0);
+    finish(s.moves, "after Restart");
+    if (last) return;  // the last level has no Next
+    ASSERT_EQ(Click(game, popup + "/NextBtn"), "");
+    game.Seconds(5.0);
+    EXPECT_EQ(TaskCounter(game), 0);
+    finish(kRoutes[s.id + 1].moves, "the next level after Next");
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, LevelSolutionsTest, ::testing::ValuesIn(kRoutes),
                          [](const ::testing::TestParamInfo<Solution>& p) { return "Level" + std::to_string(p.param.id + 1); });
 
 }  // namespace

@@ -2,6 +2,11 @@
 // there in the same direction.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <unistd.h>
+
 #include "play/PlayHelpers.h"
 
 namespace ws::play {
@@ -54,6 +59,64 @@ TEST_F(TransporterTest, TheSlideGoesOnFromTheEndPoint) {
     EXPECT_EQ(Cell(snap, 1, 0), 2);
     EXPECT_EQ(snap["taskCounter"], 0);
 }
+
+// A two-way pair in one lane, pad A at (1, 0) and pad B at (4, 0), the unit at (0, 0) of a 7 x 3 board,
+// at several cell sizes and frame rates: a step can end before the unit has grown back from its jump,
+// and the unit must not be sent back by the pad it arrived on.
+class TwoWayPadsTest : public ::testing::TestWithParam<std::tuple<float, int>> {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("warpslide-two-way-" + std::to_string(::getpid()) + "-" +
+                                                           std::to_string(static_cast<int>(CellSize() * 100)) + "-" + std::to_string(Fps()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(WS_PLAY_FIXTURES "/two-way", folder);
+        const auto file = folder / "two-way.tmj";
+        json map = json::parse(std::ifstream(file));
+        map["properties"][1]["value"] = CellSize();
+        std::ofstream(file, std::ios::trunc) << map.dump(1);
+        std::ofstream(folder / "catalogue.json", std::ios::trunc)
+            << json{{"menu", std::string(WS_SOURCE_LEVELS) + "/menu.tmj"}, {"levels", {"two-way.tmj"}}}.dump();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    float CellSize() const { return std::get<0>(GetParam()); }
+    int Fps() const { return std::get<1>(GetParam()); }
+    std::filesystem::path folder;
+};
+
+TEST_P(TwoWayPadsTest, TheUnitSlidesOnFromTheEndPointAndComesBackLater) {
+    app::GameOptions options;
+    options.levelsFolder = folder.string();
+    options.frameTime = 1.0f / static_cast<float>(Fps());
+    app::HeadlessGame game(options);
+    ASSERT_TRUE(game.catalogue().errors.empty()) << game.catalogue().errors.front();
+    game.Frames(2);
+    LevelLoader::LoadLevelByID.Raise(0);
+    game.Frames(2);
+    game.Snapshot();
+
+    PlayKeys(game, "R");  // onto A, out at B, on to the right edge
+    auto snap = game.Snapshot();
+    EXPECT_EQ(snap["board"]["units"][0]["cell"], json::array({6, 0}));
+    EXPECT_EQ(Count(snap, "wormhole"), 1) << "B sent the unit back";
+    EXPECT_EQ(snap["taskCounter"], 0);
+    EXPECT_EQ(Cell(snap, 6, 0), 2);
+    EXPECT_EQ(Cell(snap, 4, 0), 0);
+
+    PlayKeys(game, "L");  // back onto B, which now sends it to A, and on to the left edge
+    snap = game.Snapshot();
+    EXPECT_EQ(snap["board"]["units"][0]["cell"], json::array({0, 0}));
+    EXPECT_EQ(Count(snap, "wormhole"), 1);
+    EXPECT_EQ(snap["taskCounter"], 0);
+    EXPECT_EQ(Cell(snap, 0, 0), 2);
+    EXPECT_EQ(Cell(snap, 1, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, TwoWayPadsTest,
+                         ::testing::Combine(::testing::Values(0.5f, 1.0f, 1.25f, 2.0f, 10.0f), ::testing::Values(24, 60, 144)),
+                         [](const ::testing::TestParamInfo<std::tuple<float, int>>& p) {
+                             return "CellSize" + std::to_string(static_cast<int>(std::get<0>(p.param) * 100)) + "At" +
+                                    std::to_string(std::get<1>(p.param)) + "Fps";
+                         });
 
 }  // namespace
 }  // namespace ws::play
