@@ -25,4 +25,14 @@ int RunHeadless(const RunOptions& options);
 // Checks level files (or every file of a catalogue folder); returns the process exit code.
 int ValidateLevels(const std::vector<std::string>& paths);
 
+struct SolveOptions {
+    std::string levels;                // folder with catalogue.json; empty: the default
+    std::vector<std::string> targets;  // level files, catalogue folders or level IDs; empty: every level
+    bool json = false;
+    uint64_t maxStates = 20'000'000;
+};
+
+// Prints the fewest swipes and a route, with and without every star, for each level named.
+int SolveLevels(const SolveOptions& options);
+
 }  // namespace ws::app

@@ -1,4 +1,4 @@
-// warpslide: one program with subcommands: play (the window), run --headless, validate.
+// warpslide: one program with subcommands: play (the window), run --headless, validate, solve.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -28,10 +28,18 @@ int main(int argc, char** argv) {
     auto* validate = app.add_subcommand("validate", "Check level files, or every level of a catalogue folder");
     validate->add_option("paths", validatePaths, "Level files (.tmj) or folders with catalogue.json")->required()->check(CLI::ExistingPath);
 
+    ws::app::SolveOptions solve;
+    auto* solveCommand = app.add_subcommand("solve", "The fewest swipes that complete each level, with and without every star, and a route for each");
+    solveCommand->add_option("--levels", solve.levels, "Folder holding catalogue.json, for level IDs and when no level is named")->check(CLI::ExistingDirectory);
+    solveCommand->add_option("levels", solve.targets, "Level files (.tmj), catalogue folders, or level IDs (level 1 is ID 0); default: every level");
+    solveCommand->add_flag("--json", solve.json, "Print the results as JSON");
+    solveCommand->add_option("--max-states", solve.maxStates, "Give up on a level after this many boards at rest")->check(CLI::PositiveNumber);
+
     CLI11_PARSE(app, argc, argv);
 
     if (*runCommand) return ws::app::RunHeadless(run);
     if (*validate) return ws::app::ValidateLevels(validatePaths);
+    if (*solveCommand) return ws::app::SolveLevels(solve);
     // The windowed face comes later; until then say how to play without it.
     std::printf("warpslide %s: the window is not built yet. Play without one:\n"
                 "  warpslide run --headless --script docs/examples/level1.txt   (a scripted game, JSON record on stdout)\n"

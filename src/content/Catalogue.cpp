@@ -52,6 +52,7 @@ Catalogue LoadCatalogue(const std::string& folder) {
             catalogue.errors.push_back(listPath + ": field levels: entry " + std::to_string(catalogue.levels.size()) + " is not a file name");
             catalogue.levels.push_back(nullptr);
             catalogue.files.emplace_back();
+            catalogue.data.emplace_back();
             continue;
         }
         const std::string file = (dir / entry.get<std::string>()).string();
@@ -59,6 +60,7 @@ Catalogue LoadCatalogue(const std::string& folder) {
         Take(level, catalogue);
         catalogue.levels.push_back(level.level);
         catalogue.files.push_back(file);
+        catalogue.data.push_back(level.data);
     }
     return catalogue;
 }

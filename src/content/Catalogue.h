@@ -1,9 +1,11 @@
 // The level catalogue: levels/catalogue.json names the menu board and the levels in their order.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/LevelPieces.h"
 #include "platform/Template.h"
 
 namespace ws::content {
@@ -12,6 +14,7 @@ struct Catalogue {
     TemplatePtr menu;
     std::vector<TemplatePtr> levels;  // catalogue order; a refused file leaves its entry empty, so IDs stay put
     std::vector<std::string> files;   // the level files, in the same order
+    std::vector<std::shared_ptr<const LevelData>> data;  // what each level is built from, in the same order
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
 };

@@ -79,6 +79,7 @@ public:
         data->isMenuLevel = props.Bool("isMenuLevel", false);
         data->scaleIn = props.Bool("scaleAnimDelay", false);
         out_.title = props.String("title", std::filesystem::path(file_).stem().string());
+        data->par = props.Int("par", 1, 100000, "the fewest swipes that complete the level, 1 or more").value_or(-1);
         if (!(data->cellSize > 0)) Error("map", "CellSize", "must be greater than 0");
         else CheckCellArithmetic(*data);
 
@@ -132,6 +133,15 @@ public:
         float Float(const std::string& name, float fallback) const {
             const json* v = Typed(name, {"float", "int"}, &json::is_number);
             return v ? v->get<float>() : fallback;
+        }
+        // A whole number within [lowest, highest]; none when absent or refused.
+        std::optional<int> Int(const std::string& name, int lowest, int highest, const std::string& meaning) const {
+            const json* v = Typed(name, {"int"}, &json::is_number_integer);
+            if (!v) return std::nullopt;
+            const auto value = v->get<long long>();
+            if (value >= lowest && value <= highest) return static_cast<int>(value);
+            r_.Error(where_, name, std::to_string(value) + " is out of range: " + meaning);
+            return std::nullopt;
         }
         std::string String(const std::string& name, std::string fallback) const {
             const json* v = Typed(name, {"string"}, &json::is_string);
@@ -541,6 +551,7 @@ LevelFileResult ParseLevel(const std::string& text, const std::string& path) {
     if (!data || !result.errors.empty()) return result;
     data->name = std::filesystem::path(path).stem().string();
     result.level = MakeLevelTemplate(data);
+    result.data = data;
     return result;
 }
 

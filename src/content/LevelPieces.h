@@ -46,6 +46,7 @@ struct LevelData {
     Vec3 origin{0.0f};
     bool isMenuLevel = false;
     bool scaleIn = false;
+    int par = -1;                     // the fewest swipes, as the author states them; -1 when not stated
     std::vector<std::string> layers;  // object layers in file order
     std::vector<Piece> pieces;        // in file order
 };

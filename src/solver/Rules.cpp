@@ -1,0 +1,341 @@
+#include "solver/Rules.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace ws::solver {
+
+namespace {
+
+enum class Status : uint8_t { Resting, Moving, Dead, Lifted };
+
+constexpr uint8_t kFree = 0, kBlocked = 1, kUnit = 2;  // the grid's cell values
+
+struct Mover {
+    uint8_t unit;
+    uint16_t from, to;
+    bool stepping;  // false once a pad or the teleporter took the unit over
+};
+
+// A unit a pad sent on: the engine sees it at the end point one frame later, leaving the volumes of the
+// cell it came from and of the pad.
+struct Sent {
+    uint8_t unit;
+    uint16_t from, pad, end;
+};
+
+struct Event {
+    int first, second;  // the engine's order of the pair: the lower box order, then the higher
+    uint8_t unit;
+    uint32_t trigger;
+    uint16_t cell;
+    bool operator<(const Event& o) const { return first != o.first ? first < o.first : second < o.second; }
+};
+
+}  // namespace
+
+struct Rules::Slide {
+    const Board& b;
+    std::vector<uint8_t> cells;
+    State s;
+    std::array<Status, kMaxUnits> status{};
+    std::array<std::array<uint16_t, 2>, kMaxUnits> inside{};  // the cells whose volumes hold each unit
+    std::array<bool, 8> playerInside{};
+    bool won = false, lost = false, fault = false;
+    std::vector<Mover> movers;
+    std::vector<Sent> sent, pending;
+    std::vector<Event> events;
+
+    explicit Slide(const Board& board) : b(board) {
+        cells.resize(b.cells());
+        movers.reserve(kMaxUnits);
+        sent.reserve(kMaxUnits);
+        pending.reserve(kMaxUnits);
+        events.reserve(64);
+    }
+
+    void Begin(const State& state) {
+        s = state;
+        won = lost = fault = false;
+        movers.clear();
+        sent.clear();
+        pending.clear();
+        std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
+        for (std::size_t i = 0; i < b.wallCells.size(); ++i) cells[b.wallCells[i]] = (s.walls >> i) & 1 ? kBlocked : kFree;
+        for (std::size_t u = 0; u < b.units.size(); ++u) {
+            const uint16_t c = s.unit[u];
+            status[u] = c == kNoCell ? Status::Dead : Status::Resting;
+            inside[u] = {c, kNoCell};
+            if (c != kNoCell) cells[c] = kUnit;
+        }
+        const uint16_t player = s.unit[b.player];
+        for (std::size_t t = 0; t < b.teleporters.size(); ++t) playerInside[t] = player != kNoCell && player == b.teleporters[t].cell;
+    }
+
+    State Finish() {
+        State out = s;
+        out.walls = 0;
+        for (std::size_t i = 0; i < b.wallCells.size(); ++i)
+            if (cells[b.wallCells[i]] == kBlocked) out.walls |= uint64_t{1} << i;
+        return out;
+    }
+
+    int UnitOrder(int u) const { return b.units[u].order; }
+
+    int RestingUnitAt(uint16_t cell) const {
+        for (std::size_t u = 0; u < b.units.size(); ++u)
+            if ((status[u] == Status::Resting || status[u] == Status::Lifted) && s.unit[u] == cell) return static_cast<int>(u);
+        return -1;
+    }
+
+    // --- what the pieces do ---
+
+    bool Charged(std::size_t t) const {
+        const int charges = std::popcount(s.batteries);
+        return charges > 0 && charges >= b.teleporters[t].required;
+    }
+
+    void Lift() {
+        if (won) return;
+        won = true;
+        const auto p = static_cast<uint8_t>(b.player);
+        for (Mover& m : movers)
+            if (m.unit == p) m.stepping = false;  // the lift takes the unit out of its step
+        status[p] = Status::Lifted;
+    }
+
+    void Kill(int u) {
+        if (status[u] == Status::Dead) return;
+        const bool lifted = status[u] == Status::Lifted;
+        status[u] = Status::Dead;
+        s.unit[u] = kNoCell;
+        if (u == b.player && !lifted && !won) lost = true;
+        // A unit that dies leaves every volume it was in.
+        const auto was = inside[u];
+        inside[u] = {kNoCell, kNoCell};
+        Dispatch(static_cast<uint8_t>(u), was, false);
+    }
+
+    void SetWall(WallAction a) {
+        if (cells[a.cell] == kUnit) {
+            if (const int u = RestingUnitAt(a.cell); u >= 0) Kill(u);
+        }
+        cells[a.cell] = a.raise ? kBlocked : kFree;
+    }
+
+    void Transport(uint8_t u, uint16_t padCell, int end) {
+        for (Mover& m : movers) {
+            if (m.unit == u) {
+                m.stepping = false;
+                sent.push_back({u, m.from, padCell, static_cast<uint16_t>(end)});
+            } else if (m.stepping && m.to == end) {
+                fault = true;  // the end point is free only because a unit is on its way into it
+            }
+        }
+        if (status[u] == Status::Resting && s.unit[u] == padCell) {  // it stood on the pad from the start
+            cells[padCell] = kFree;
+            sent.push_back({u, padCell, padCell, static_cast<uint16_t>(end)});
+        }
+        status[u] = Status::Resting;
+        s.unit[u] = static_cast<uint16_t>(end);
+        cells[end] = kUnit;
+    }
+
+    void Enter(uint8_t u, const Trigger& t, uint16_t cell) {
+        switch (t.kind) {
+            case TriggerKind::Star: s.stars |= uint32_t{1} << t.index; break;
+            case TriggerKind::Battery: {
+                const uint32_t bit = uint32_t{1} << t.index;
+                if (s.batteries & bit) break;
+                s.batteries |= bit;
+                for (std::size_t i = 0; i < b.teleporters.size(); ++i)
+                    if (Charged(i) && playerInside[i]) Lift();
+                break;
+            }
+            case TriggerKind::Switch:
+                for (const WallAction& a : b.switches[t.index].on) SetWall(a);
+                break;
+            case TriggerKind::Teleporter:
+                if (u != b.player) break;
+                playerInside[t.index] = true;
+                if (Charged(t.index)) Lift();
+                break;
+            case TriggerKind::Pad: {
+                const int end = b.pads[t.index].endCell;
+                if (end >= 0 && cells[end] == kFree) Transport(u, cell, end);
+                break;
+            }
+        }
+    }
+
+    void Leave(uint8_t u, const Trigger& t) {
+        if (t.kind == TriggerKind::Switch)
+            for (const WallAction& a : b.switches[t.index].off) SetWall(a);
+        else if (t.kind == TriggerKind::Teleporter && u == b.player)
+            playerInside[t.index] = false;
+    }
+
+    // --- the engine's reports: the pairs of one kind in one frame, in its order ---
+
+    void Collect(std::vector<Event>& out, uint8_t u, uint16_t cell, bool skipPad = false) const {
+        if (cell == kNoCell) return;
+        const int uo = UnitOrder(u);
+        for (uint32_t i = b.triggerBegin[cell]; i < b.triggerBegin[cell + 1]; ++i) {
+            const Trigger& t = b.triggers[i];
+            if (skipPad && t.kind == TriggerKind::Pad) continue;
+            out.push_back({std::min(uo, t.order), std::max(uo, t.order), u, i, cell});
+        }
+    }
+
+    void Report(std::vector<Event>& list, bool enter) {
+        std::sort(list.begin(), list.end());
+        for (const Event& e : list) {
+            if (status[e.unit] == Status::Dead) continue;  // a unit gone mid-report hears no more
+            if (enter) Enter(e.unit, b.triggers[e.trigger], e.cell);
+            else Leave(e.unit, b.triggers[e.trigger]);
+        }
+    }
+
+    void Dispatch(uint8_t u, std::array<uint16_t, 2> cellsLeft, bool enter) {
+        std::vector<Event> list;  // nested under another report: a death while walls move
+        Collect(list, u, cellsLeft[0]);
+        Collect(list, u, cellsLeft[1]);
+        Report(list, enter);
+    }
+
+    // The frame after a pad sent units on: they leave the volumes they were in and enter the end point's,
+    // whose pad knows they came by it.
+    void Arrived(std::vector<Sent>& list) {
+        events.clear();
+        for (const Sent& x : list) {
+            if (status[x.unit] == Status::Dead) continue;
+            Collect(events, x.unit, x.from);
+            if (x.pad != x.from) Collect(events, x.unit, x.pad);
+        }
+        Report(events, false);
+        events.clear();
+        for (const Sent& x : list) {
+            if (status[x.unit] == Status::Dead) continue;
+            inside[x.unit] = {x.end, kNoCell};
+            Collect(events, x.unit, x.end, true);
+        }
+        Report(events, true);
+        list.clear();
+    }
+
+    // --- one pass ---
+
+    void Sweep(Swipe swipe) {
+        movers.clear();
+        int dx = 0, dy = 0;
+        switch (swipe) {
+            case Swipe::Up: dy = 1; break;
+            case Swipe::Down: dy = -1; break;
+            case Swipe::Left: dx = -1; break;
+            case Swipe::Right: dx = 1; break;
+        }
+        // Left and down sweep columns from the left, each from the bottom; right and up sweep rows from
+        // the top, each from the right. Either way the unit nearest the far edge goes first.
+        std::array<std::pair<int, uint8_t>, kMaxUnits> order{};
+        int n = 0;
+        for (std::size_t u = 0; u < b.units.size(); ++u) {
+            if (status[u] != Status::Resting) continue;
+            const int c = s.unit[u], x = b.X(c), y = b.Y(c);
+            order[n++] = {dx < 0 || dy < 0 ? c : -(y * b.width + x), static_cast<uint8_t>(u)};
+        }
+        std::sort(order.begin(), order.begin() + n);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t u = order[i].second;
+            const UnitPiece& piece = b.units[u];
+            const bool may = dy > 0 ? piece.up : dy < 0 ? piece.down : dx < 0 ? piece.left : piece.right;
+            if (!may) continue;
+            const int c = s.unit[u], x = b.X(c) + dx, y = b.Y(c) + dy;
+            if (x < 0 || x >= b.width || y < 0 || y >= b.height) continue;
+            const int to = b.Cell(x, y);
+            if (cells[to] != kFree) continue;
+            cells[c] = kFree;
+            status[u] = Status::Moving;
+            movers.push_back({u, static_cast<uint16_t>(c), static_cast<uint16_t>(to), true});
+        }
+    }
+
+    void Step() {
+        events.clear();
+        for (Mover& m : movers) {
+            inside[m.unit] = {m.from, m.to};
+            Collect(events, m.unit, m.to);
+        }
+        Report(events, true);
+
+        const bool stillStepping = std::any_of(movers.begin(), movers.end(), [](const Mover& m) { return m.stepping; });
+        // With nobody left stepping the counter is already 0: the next pass is swept before the engine
+        // sees the sent units at their end points.
+        if (stillStepping || won) Arrived(sent);
+        else pending.swap(sent);
+
+        events.clear();
+        for (Mover& m : movers) {
+            if (!m.stepping) continue;
+            inside[m.unit] = {m.to, kNoCell};
+            Collect(events, m.unit, m.from);
+        }
+        Report(events, false);
+
+        for (Mover& m : movers) {
+            if (!m.stepping || status[m.unit] == Status::Dead) continue;
+            if (cells[m.to] == kBlocked) {
+                Kill(m.unit);  // a wall rose on the cell while the unit was on its way
+                continue;
+            }
+            if (cells[m.to] == kUnit) fault = true;
+            cells[m.to] = kUnit;
+            s.unit[m.unit] = m.to;
+            status[m.unit] = Status::Resting;
+        }
+    }
+};
+
+Rules::Rules(const Board& board) : board_(board), slide_(std::make_unique<Slide>(board)) {
+    passLimit_ = 4 * (board.cells() + 2) * static_cast<int>(board.units.size() + 1);
+}
+
+Rules::~Rules() = default;
+
+Outcome Rules::Start() {
+    State initial;
+    initial.unit.fill(kNoCell);
+    for (std::size_t u = 0; u < board_.units.size(); ++u) initial.unit[u] = board_.unitStart[u];
+    initial.walls = board_.wallsRaised;
+    Slide& sl = *slide_;
+    sl.Begin(initial);
+    sl.events.clear();
+    for (std::size_t u = 0; u < board_.units.size(); ++u) sl.Collect(sl.events, static_cast<uint8_t>(u), sl.s.unit[u]);
+    sl.Report(sl.events, true);
+    sl.Arrived(sl.sent);
+    Outcome out;
+    out.state = sl.Finish();
+    out.result = sl.fault ? Result::Fault : sl.lost ? Result::Lost : sl.won ? Result::Won : Result::Rest;
+    return out;
+}
+
+Outcome Rules::Apply(const State& state, Swipe swipe) {
+    Slide& sl = *slide_;
+    sl.Begin(state);
+    Outcome out;
+    for (;;) {
+        sl.Sweep(swipe);
+        if (!sl.pending.empty()) sl.Arrived(sl.pending);
+        if (sl.movers.empty()) break;
+        if (++out.passes > passLimit_) {
+            out.result = Result::Endless;
+            return out;
+        }
+        sl.Step();
+        if (sl.won || sl.lost || sl.fault) break;
+    }
+    out.state = sl.Finish();
+    out.result = sl.fault ? Result::Fault : sl.lost ? Result::Lost : sl.won ? Result::Won : Result::Rest;
+    return out;
+}
+
+}  // namespace ws::solver

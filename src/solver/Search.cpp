@@ -1,0 +1,87 @@
+#include "solver/Search.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "solver/Rules.h"
+#include "solver/StateSet.h"
+
+namespace ws::solver {
+
+namespace {
+
+struct Trail {
+    std::vector<uint32_t> parent;  // per state: the state it was first reached from
+    std::vector<uint8_t> swipe;    // per state: the swipe that reached it
+
+    std::string RouteTo(uint32_t index) const {
+        std::string keys;
+        for (uint32_t i = index; i != 0; i = parent[i]) keys.push_back(KeyOf(static_cast<Swipe>(swipe[i])));
+        std::reverse(keys.begin(), keys.end());
+        return keys;
+    }
+};
+
+}  // namespace
+
+Solution Solve(const Board& board, const SearchLimits& limits) {
+    const auto started = std::chrono::steady_clock::now();
+    Solution out;
+    const auto finish = [&] {
+        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return out;
+    };
+    Rules rules(board);
+    const Packer packer(board);
+    const Outcome start = rules.Start();
+    if (start.result == Result::Won) {
+        out.plain.found = true;
+        out.star = {rules.AllStars(start.state), ""};
+    }
+    if (start.result != Result::Rest || !packer.fits()) {
+        out.exhausted = packer.fits();
+        return finish();
+    }
+
+    StateSet seen(packer.words(), std::min<uint64_t>(limits.maxStates, 1 << 16));
+    Trail trail;
+    uint64_t key[Packer::kMaxWords];
+    packer.Pack(start.state, key);
+    seen.Insert(key);
+    trail.parent.push_back(0);
+    trail.swipe.push_back(0);
+
+    State state;
+    for (uint32_t next = 0; next < seen.size(); ++next) {
+        packer.Unpack(seen.At(next), state);
+        for (Swipe swipe : kSwipes) {
+            ++out.swipes;
+            const Outcome o = rules.Apply(state, swipe);
+            if (o.result == Result::Fault) ++out.faults;
+            if (o.result == Result::Endless) ++out.endless;
+            if (o.result == Result::Won) {
+                const auto route = [&] { return trail.RouteTo(next) + KeyOf(swipe); };
+                if (!out.plain.found) out.plain = {true, route()};
+                if (!out.star.found && rules.AllStars(o.state)) out.star = {true, route()};
+                if (out.star.found) {  // the star route is never the shorter: both are known
+                    out.states = seen.size();
+                    return finish();
+                }
+            }
+            if (o.result != Result::Rest) continue;
+            packer.Pack(o.state, key);
+            if (!seen.Insert(key).second) continue;
+            trail.parent.push_back(next);
+            trail.swipe.push_back(static_cast<uint8_t>(swipe));
+            if (seen.size() >= limits.maxStates) {
+                out.states = seen.size();
+                return finish();
+            }
+        }
+    }
+    out.exhausted = true;
+    out.states = seen.size();
+    return finish();
+}
+
+}  // namespace ws::solver

@@ -1,0 +1,34 @@
+// The shortest routes through a level: a breadth-first search over the boards at rest that swipes can
+// reach, for the fewest swipes that complete the level and the fewest that complete it with every star.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "solver/Board.h"
+
+namespace ws::solver {
+
+struct Route {
+    bool found = false;
+    std::string keys;  // W, A, S, D
+};
+
+struct Solution {
+    Route plain;          // the fewest swipes that complete the level
+    Route star;           // the fewest that complete it with every star collected
+    bool exhausted = false;  // every reachable board was seen: what was not found does not exist
+    uint64_t states = 0;     // distinct boards at rest reached
+    uint64_t swipes = 0;     // swipes tried
+    uint64_t faults = 0;     // swipes left out because the game would put two units on one cell
+    uint64_t endless = 0;    // swipes left out because the board never comes to rest
+    double seconds = 0.0;
+};
+
+struct SearchLimits {
+    uint64_t maxStates = 20'000'000;  // about 30 bytes each
+};
+
+Solution Solve(const Board& board, const SearchLimits& limits = {});
+
+}  // namespace ws::solver

@@ -1,0 +1,99 @@
+#include "solver/StateSet.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace ws::solver {
+
+namespace {
+
+// Appends `width` low bits of `value` at bit `at`.
+void Put(uint64_t* words, int& at, uint64_t value, int width) {
+    if (width == 0) return;
+    words[at / 64] |= value << (at % 64);
+    if (at % 64 + width > 64) words[at / 64 + 1] |= value >> (64 - at % 64);
+    at += width;
+}
+
+uint64_t Get(const uint64_t* words, int& at, int width) {
+    if (width == 0) return 0;
+    uint64_t value = words[at / 64] >> (at % 64);
+    if (at % 64 + width > 64) value |= words[at / 64 + 1] << (64 - at % 64);
+    at += width;
+    return width == 64 ? value : value & ((uint64_t{1} << width) - 1);
+}
+
+}  // namespace
+
+Packer::Packer(const Board& board) : board_(board) {
+    cellBits_ = std::bit_width(static_cast<unsigned>(board.cells()));
+    bits_ = cellBits_ * static_cast<int>(board.units.size()) + static_cast<int>(board.wallCells.size()) + board.stars + board.batteries;
+}
+
+void Packer::Pack(const State& s, uint64_t* out) const {
+    std::fill(out, out + words(), 0);
+    int at = 0;
+    const auto cells = static_cast<uint64_t>(board_.cells());
+    for (std::size_t u = 0; u < board_.units.size(); ++u) Put(out, at, s.unit[u] == kNoCell ? cells : s.unit[u], cellBits_);
+    Put(out, at, s.walls, static_cast<int>(board_.wallCells.size()));
+    Put(out, at, s.stars, board_.stars);
+    Put(out, at, s.batteries, board_.batteries);
+}
+
+void Packer::Unpack(const uint64_t* in, State& s) const {
+    s = State{};
+    s.unit.fill(kNoCell);
+    int at = 0;
+    const auto cells = static_cast<uint64_t>(board_.cells());
+    for (std::size_t u = 0; u < board_.units.size(); ++u) {
+        const uint64_t c = Get(in, at, cellBits_);
+        s.unit[u] = c == cells ? kNoCell : static_cast<uint16_t>(c);
+    }
+    s.walls = Get(in, at, static_cast<int>(board_.wallCells.size()));
+    s.stars = static_cast<uint32_t>(Get(in, at, board_.stars));
+    s.batteries = static_cast<uint32_t>(Get(in, at, board_.batteries));
+}
+
+StateSet::StateSet(int words, std::size_t expected) : words_(words) {
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(1024, expected * 2));
+    slots_.assign(slots, 0);
+    mask_ = slots - 1;
+    keys_.reserve(expected * static_cast<std::size_t>(words_));
+}
+
+uint64_t StateSet::Hash(const uint64_t* key) const {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < words_; ++i) {
+        h ^= key[i] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+std::pair<uint32_t, bool> StateSet::Insert(const uint64_t* key) {
+    const std::size_t bytes = static_cast<std::size_t>(words_) * sizeof(uint64_t);
+    for (uint64_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+        const uint32_t entry = slots_[slot];
+        if (entry == 0) {
+            keys_.insert(keys_.end(), key, key + words_);
+            slots_[slot] = ++count_;
+            if (count_ * 2 > slots_.size()) Grow();
+            return {count_ - 1, true};
+        }
+        if (std::memcmp(At(entry - 1), key, bytes) == 0) return {entry - 1, false};
+    }
+}
+
+void StateSet::Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    for (uint32_t i = 0; i < count_; ++i) {
+        uint64_t slot = Hash(At(i)) & mask_;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+        slots_[slot] = i + 1;
+    }
+}
+
+}  // namespace ws::solver
