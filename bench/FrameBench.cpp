@@ -1,41 +1,107 @@
-// How long the headless game takes per frame: at rest on the menu, and while a level's units slide.
+// How long a headless frame takes and how many heap allocations it makes: at rest on the menu and on
+// every shipped level, while a level's units slide (every measured frame has units moving), and a level
+// load from reading its file to its first frames.
 #include <benchmark/benchmark.h>
 
-#include "app/HeadlessGame.h"
+#include <string>
+
+#include "GameBench.h"
+#include "content/Catalogue.h"
+#include "content/LevelFile.h"
+#include "core/Channel.h"
 #include "flow/LevelLoader.h"
-#include "platform/Input.h"
+#include "platform/GameObject.h"
 
 namespace {
 
+using ws::app::HeadlessGame;
+using ws::bench::AllocationMeter;
+
+constexpr int kWarmUpFrames = 120;
+
+// Each benchmark plays a fresh game; class-wide channels start empty again.
+struct FreshGame {
+    FreshGame() { ws::ClassWideState::ResetAll(); }
+    ~FreshGame() { ws::ClassWideState::ResetAll(); }
+};
+
 void MenuAtRest(benchmark::State& state) {
-    ws::app::HeadlessGame game({});
-    game.Frames(10);
-    for (auto _ : state) game.Frames(1);
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(kWarmUpFrames);
+    AllocationMeter meter;
+    for (auto _ : state) meter.Frame(game);
+    meter.Report(state);
 }
-BENCHMARK(MenuAtRest);
 
-// Level 8, the largest board, swiped back and forth so that something is always moving.
-void LevelWhileSliding(benchmark::State& state) {
-    ws::app::HeadlessGame game({});
+void LevelAtRest(benchmark::State& state, int levelID) {
+    FreshGame fresh;
+    HeadlessGame game({});
     game.Frames(2);
-    ws::LevelLoader::LoadLevelByID.Raise(7);
-    game.Frames(300);
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame++ % 240 == 0) game.TapKey(frame % 480 == 1 ? ws::Key::D : ws::Key::A);
-        game.Frames(1);
+    ws::bench::LoadAndSettle(game, levelID);
+    game.Frames(kWarmUpFrames);
+    AllocationMeter meter;
+    for (auto _ : state) meter.Frame(game);
+    meter.Report(state);
+}
+
+void LevelWhileSliding(benchmark::State& state, int levelID) {
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(2);
+    ws::bench::LoadAndSettle(game, levelID);
+    int turn = 0;
+    // A few slides first, so that every kind of step has been made once.
+    for (int i = 0; i < 8; ++i) {
+        ws::bench::StartSlide(game, levelID, turn);
+        while (ws::bench::BoardMoving(game)) game.Frames(1);
     }
-}
-BENCHMARK(LevelWhileSliding);
-
-void LevelLoad(benchmark::State& state) {
-    ws::app::HeadlessGame game({});
-    game.Frames(2);
+    AllocationMeter meter;
     for (auto _ : state) {
-        ws::LevelLoader::LoadLevelByID.Raise(7);
+        if (!ws::bench::BoardMoving(game)) {
+            state.PauseTiming();
+            ws::bench::StartSlide(game, levelID, turn);
+            state.ResumeTiming();
+        }
+        meter.Frame(game);
+    }
+    meter.Report(state);
+}
+
+// Reading and parsing the level file, building the board and its first two frames.
+void LevelLoad(benchmark::State& state, int levelID, const std::string& file) {
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(2);
+    auto* loader = game.Find("LevelLoader")->GetComponent<ws::LevelLoader>();
+    for (auto _ : state) {
+        ws::content::LevelFileResult read = ws::content::LoadLevelFile(file);
+        if (!read.level) {
+            state.SkipWithError(("cannot read " + file).c_str());
+            break;
+        }
+        loader->AllLevels[static_cast<std::size_t>(levelID)] = read.level;
+        ws::LevelLoader::LoadLevelByID.Raise(levelID);
         game.Frames(2);
     }
 }
-BENCHMARK(LevelLoad);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    const ws::content::Catalogue catalogue = ws::content::LoadCatalogue(ws::content::DefaultLevelsFolder());
+    benchmark::RegisterBenchmark("MenuAtRest", MenuAtRest);
+    for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
+        if (!catalogue.levels[i]) continue;
+        const int id = static_cast<int>(i);
+        const std::string level = "/level" + std::to_string(id + 1);
+        benchmark::RegisterBenchmark(("LevelAtRest" + level).c_str(), LevelAtRest, id);
+        benchmark::RegisterBenchmark(("LevelWhileSliding" + level).c_str(), LevelWhileSliding, id);
+        benchmark::RegisterBenchmark(("LevelLoad" + level).c_str(), LevelLoad, id, catalogue.files[i]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Counts every heap allocation the benchmark program makes, so a benchmark can report allocations
+// per frame beside its time.
+#pragma once
+
+#include <cstdint>
+
+namespace ws::bench {
+
+// Allocations made by this program since it started (every thread).
+uint64_t AllocationCount();
+
+}  // namespace ws::bench
