@@ -1,6 +1,8 @@
 // Replaces the global operator new of the benchmark program with one that counts, then asks malloc.
 #include "AllocationCounter.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -24,6 +26,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace ws::bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+uint64_t HeapInUse() { return mallinfo2().uordblks; }
 }  // namespace ws::bench
 
 void* operator new(std::size_t size) { return Allocate(size); }

@@ -8,5 +8,7 @@ namespace ws::bench {
 
 // Allocations made by this program since it started (every thread).
 uint64_t AllocationCount();
+// Bytes of the heap in use now, as malloc counts them.
+uint64_t HeapInUse();
 
 }  // namespace ws::bench

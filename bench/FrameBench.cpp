@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "AllocationCounter.h"
 #include "GameBench.h"
 #include "content/Catalogue.h"
 #include "content/LevelFile.h"
 #include "core/Channel.h"
+#include "core/Types.h"
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
 
@@ -86,11 +88,34 @@ void LevelLoad(benchmark::State& state, int levelID, const std::string& file) {
     }
 }
 
+// Swipes on a level for as long as the benchmark runs, the way the runner plays after a script's last
+// snapshot: the heap should not grow with the number of swipes.
+void LongRunHeap(benchmark::State& state) {
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(2);
+    ws::bench::LoadAndSettle(game, 0);
+    game.StopRecording();
+    const ws::Vec2 directions[] = {ws::Direction::right, ws::Direction::up, ws::Direction::left, ws::Direction::down};
+    auto swipe = [&game, &directions, turn = 0]() mutable {
+        game.Swipe(directions[turn++ % 4]);
+        game.Frames(40);
+        if (ws::bench::LevelFinished(game)) ws::bench::LoadAndSettle(game, 0);
+    };
+    for (int i = 0; i < 200; ++i) swipe();
+    const uint64_t before = ws::bench::HeapInUse();
+    for (auto _ : state) swipe();
+    const double grown = static_cast<double>(ws::bench::HeapInUse()) - static_cast<double>(before);
+    state.counters["heapBytes/swipe"] = grown / static_cast<double>(state.iterations());
+    state.counters["heapKB"] = static_cast<double>(ws::bench::HeapInUse()) / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const ws::content::Catalogue catalogue = ws::content::LoadCatalogue(ws::content::DefaultLevelsFolder());
     benchmark::RegisterBenchmark("MenuAtRest", MenuAtRest);
+    benchmark::RegisterBenchmark("LongRunHeap", LongRunHeap)->Iterations(20000);
     for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
         if (!catalogue.levels[i]) continue;
         const int id = static_cast<int>(i);

@@ -21,6 +21,7 @@
 #include "platform/sqlite/SqliteStore.h"
 #include "ui/UIScreenManager.h"
 #include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/ScriptedInput.h"
 
@@ -179,6 +180,12 @@ bool HeadlessGame::SetToggle(const std::string& path, bool on, std::string& erro
     return toggle->Click();
 }
 
+void HeadlessGame::StopRecording() {
+    recorder_.reset();
+    audio_->SetRecording(false);
+    if (auto* screen = dynamic_cast<HeadlessScreen*>(&engine_->screen())) screen->SetRecording(false);
+}
+
 int HeadlessGame::AdFill() { return ads_->FillPendingLoads(); }
 int HeadlessGame::AdFail(const std::string& message) { return ads_->FailPendingLoads(message); }
 int HeadlessGame::AdReward() { return ads_->EarnReward(); }
@@ -262,7 +269,8 @@ json HeadlessGame::Snapshot() {
     s["ads"] = ads;
 
     json log = json::array();
-    for (const LogLine& line : recorder_->capture.Take()) log.push_back({{"level", ToString(line.level)}, {"text", line.text}});
+    if (recorder_)
+        for (const LogLine& line : recorder_->capture.Take()) log.push_back({{"level", ToString(line.level)}, {"text", line.text}});
     s["log"] = log;
     json sounds = json::array();
     for (const SoundPlay& p : audio_->TakePlays())

@@ -61,7 +61,11 @@ public:
     int AdClose();
 
     GameObject* Find(const std::string& path) const;
+    // The game's state now, with the log lines and sounds since the last snapshot.
     nlohmann::json Snapshot();
+    // No snapshot will follow: log lines, sounds and screenshot requests are no longer kept, so a long
+    // run's memory stays flat. Later snapshots show none of them.
+    void StopRecording();
 
 private:
     GameOptions options_;

@@ -1,5 +1,6 @@
 // The headless run: the real scene on the engine with null rendering, recorded audio and scripted
 // input, writing one JSON object per snapshot to the record.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -73,9 +74,15 @@ int RunHeadless(const RunOptions& options) {
         record << game.Snapshot().dump() << '\n';
         return 0;
     }
+    // After the last snapshot nothing the game records is read again.
+    auto last = std::find_if(script.lines.rbegin(), script.lines.rend(), [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Snapshot; });
+    const ScriptLine* lastSnapshot = last == script.lines.rend() ? nullptr : &*last;
+    if (!lastSnapshot) game.StopRecording();
     for (const ScriptLine& line : script.lines) {
         std::string error;
-        if (!Execute(game, line, record, error)) {
+        const bool done = Execute(game, line, record, error);
+        if (&line == lastSnapshot) game.StopRecording();
+        if (!done) {
             std::fprintf(stderr, "warpslide: %s:%d: %s\n", options.script.c_str(), line.line, error.c_str());
             return 1;
         }

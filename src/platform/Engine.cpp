@@ -71,7 +71,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), nextObjectId_++);
     GameObject& ref = *object;
     if (parent) {
-        object->parent_ = parent;
+        object->MoveUnder(parent);
         parent->children_.push_back(object);
     } else {
         roots_.push_back(object);
@@ -338,7 +338,7 @@ void Engine::EndOfFrame() {
             }
             if (GameObject* parent = object->parent_) {
                 std::erase_if(parent->children_, [&](const auto& ch) { return ch == object; });
-                object->parent_ = nullptr;
+                object->MoveUnder(nullptr);
             } else {
                 DetachRoot(*object);
             }

@@ -52,7 +52,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
     } else {
         self = engine_->DetachRoot(*this);
     }
-    parent_ = parent;
+    MoveUnder(parent);
     if (parent)
         parent->children_.push_back(self);
     else
@@ -62,7 +62,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
         SetPosition(worldPos, Motion::Jump);
         SetRotation(worldRot);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3(1.0f);
-        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0};
+        SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0});
     }
     const bool nowLive = activeInHierarchy();
     if (wasLive != nowLive) {
@@ -99,20 +99,45 @@ GameObject* GameObject::Find(std::string_view path) const {
 void GameObject::SetLocalPosition(Vec3 p, Motion motion) {
     localPosition_ = p;
     if (motion == Motion::Jump) ++jumpCount_;
+    WorldChanged();
 }
 
-void GameObject::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
-
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition_);
+void GameObject::SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    WorldChanged();
 }
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void GameObject::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    WorldChanged();
+}
+
+void GameObject::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+
+const GameObject::WorldTransform& GameObject::World() const {
+    if (!worldStale_) return world_;
+    if (!parent_) {
+        world_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const WorldTransform& up = parent_->World();
+        world_ = {up.position + up.rotation * (up.scale * localPosition_), up.rotation * localRotation_, up.scale * localScale_};
+    }
+    worldStale_ = false;
+    return world_;
+}
+
+void GameObject::WorldChanged() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (const auto& child : children_) child->WorldChanged();
+}
+
+void GameObject::MoveUnder(GameObject* parent) {
+    parent_ = parent;
+    WorldChanged();
+}
 
 Vec3 GameObject::eulerAngles() const { return EulerFromQuat(rotation()); }
-
-Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void GameObject::SetPosition(Vec3 p, Motion motion) {
     if (!parent_) {
@@ -124,7 +149,7 @@ void GameObject::SetPosition(Vec3 p, Motion motion) {
     SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0}, motion);
 }
 
-void GameObject::SetRotation(Quat q) { localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q; }
+void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 void GameObject::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
 

@@ -59,15 +59,15 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     void SetLocalPosition(Vec3 p, Motion motion = Motion::Continuous);
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalRotation(Quat q);
+    void SetLocalScale(Vec3 s);
     void SetLocalEulerAngles(Vec3 degrees);
 
-    // Transform in the world.
-    Vec3 position() const;
-    Quat rotation() const;
+    // Transform in the world; worked out again only after this object or an ancestor changed.
+    Vec3 position() const { return World().position; }
+    Quat rotation() const { return World().rotation; }
     Vec3 eulerAngles() const;  // degrees, each in [0, 360)
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return World().scale; }
     void SetPosition(Vec3 p, Motion motion = Motion::Continuous);
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 degrees);
@@ -123,6 +123,16 @@ private:
     friend class Engine;
     void Attach(std::shared_ptr<Component> component);
 
+    struct WorldTransform {
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+    };
+    const WorldTransform& World() const;
+    // A stale object's descendants are stale too, so marking stops at one already stale.
+    void WorldChanged();
+    void MoveUnder(GameObject* parent);  // the new parent's transform applies from now on
+
     Engine* engine_;
     uint64_t id_;
     std::string name_;
@@ -136,6 +146,8 @@ private:
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     uint64_t jumpCount_ = 0;
+    mutable WorldTransform world_;
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace ws

@@ -710,8 +710,7 @@ uint64_t Tweens::FrameNow() {
 int Tweens::Kill(const GameObject& target, bool complete) {
     int count = 0;
     for (auto* list : {&tweens_, &fresh_}) {
-        const auto copy = *list;
-        for (const auto& s : copy) {
+        for (const auto& s : *list) {  // completing runs no callback, so the lists hold still
             if (!s->active || s->nested || !Targets(*s, target)) continue;
             if (complete)
                 CompleteState(*s);
@@ -744,16 +743,22 @@ void Tweens::Advance(float dt) {
     ++advanceCount_;
     const uint64_t frame = FrameNow();
     // Tweens made before this frame join now; those made during it, before this phase, next frame.
-    std::vector<std::shared_ptr<TweenState>> waiting;
+    // Both lists keep their storage from frame to frame.
+    std::size_t kept = 0;
     for (auto& s : fresh_) {
         if (!s->active || s->nested) continue;
         const bool joins = s->createdAdvance + 1 < advanceCount_ || !engine_ || s->createdFrame < frame;
-        (joins ? tweens_ : waiting).push_back(std::move(s));
+        if (joins)
+            tweens_.push_back(std::move(s));
+        else
+            fresh_[kept++] = std::move(s);
     }
-    fresh_ = std::move(waiting);
+    fresh_.resize(kept);
 
-    const auto playing = tweens_;
-    for (const auto& s : playing) {
+    // Callbacks add tweens to fresh_ only, and may empty this list (KillAll): walk it by index,
+    // holding each tween while it runs.
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        const std::shared_ptr<TweenState> s = tweens_[i];
         if (!s->active || s->nested || s->paused) continue;
         if (!TargetsAlive(*s)) {
             Deactivate(*s);

@@ -218,6 +218,31 @@ TEST_F(EngineTest, WorldTransformFollowsParents) {
     EXPECT_EQ(child.lossyScale(), Vec3(2.0f));
 }
 
+// World transforms are kept between reads: every change above an object must reach it.
+TEST_F(EngineTest, WorldTransformSeesEveryChangeAboveAfterARead) {
+    auto& top = engine.CreateObject("top");
+    auto& mid = engine.CreateObject("mid", &top);
+    auto& leaf = engine.CreateObject("leaf", &mid);
+    leaf.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(leaf.position(), Vec3(1, 0, 0));
+    top.SetPosition({0, 5, 0});
+    EXPECT_EQ(leaf.position(), Vec3(1, 5, 0));
+    mid.SetLocalScale(Vec3(3.0f));
+    EXPECT_EQ(leaf.position(), Vec3(3, 5, 0));
+    EXPECT_EQ(leaf.lossyScale(), Vec3(3.0f));
+    top.SetLocalEulerAngles({0, 90, 0});  // x turns into -z
+    EXPECT_NEAR(leaf.position().z, -3.0f, 1e-5f);
+    EXPECT_NEAR(leaf.eulerAngles().y, 90.0f, 1e-3f);
+
+    auto& other = engine.CreateObject("other");
+    other.SetPosition({100, 0, 0});
+    mid.SetParent(&other, false);
+    EXPECT_EQ(leaf.position(), Vec3(103, 0, 0));
+    mid.SetParent(nullptr, true);
+    EXPECT_EQ(leaf.position(), Vec3(103, 0, 0));
+    EXPECT_EQ(mid.localPosition(), Vec3(100, 0, 0));
+}
+
 struct Keeper : Component {};
 
 TEST_F(EngineTest, SceneChangeKeepsMarkedObjects) {

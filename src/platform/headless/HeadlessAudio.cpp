@@ -16,7 +16,8 @@ void HeadlessAudio::Play(AudioSource& source) {
     const double pitch = std::max(static_cast<double>(source.pitch), 1.0 / 4096.0);  // as a mixer clamps it
     const double endsAt = source.loop ? std::numeric_limits<double>::infinity() : engine.time() + source.clip->length / pitch;
     playing_.push_back({source.weak_from_this(), endsAt});
-    plays_.push_back({engine.frameCount(), engine.time(), source.gameObject().Path(), source.clip->name, source.volume, source.pitch});
+    if (recording_)
+        plays_.push_back({engine.frameCount(), engine.time(), source.gameObject().Path(), source.clip->name, source.volume, source.pitch});
 }
 
 void HeadlessAudio::Stop(AudioSource& source) { Forget(source); }
@@ -36,5 +37,10 @@ void HeadlessAudio::Update() {
 }
 
 std::vector<SoundPlay> HeadlessAudio::TakePlays() { return std::exchange(plays_, {}); }
+
+void HeadlessAudio::SetRecording(bool on) {
+    recording_ = on;
+    if (!on) plays_ = {};
+}
 
 }  // namespace ws

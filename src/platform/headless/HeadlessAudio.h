@@ -19,6 +19,8 @@ public:
 
     const std::vector<SoundPlay>& plays() const { return plays_; }
     std::vector<SoundPlay> TakePlays();
+    // Off: plays are no longer kept (nobody will read them), and those kept are dropped.
+    void SetRecording(bool on);
 
 private:
     struct Playing {
@@ -27,6 +29,7 @@ private:
     };
     std::vector<Playing> playing_;
     std::vector<SoundPlay> plays_;
+    bool recording_ = true;
 };
 
 }  // namespace ws

@@ -288,6 +288,9 @@ template <class Base>
 std::shared_ptr<Base> CreateAd(const std::shared_ptr<SimulatedAdService::Impl>& impl) {
     auto ad = std::make_shared<SimulatedAd<Base>>(impl);
     std::lock_guard lock(impl->mutex);
+    // A gone ad's weak reference still holds its memory: the game makes a new ad at every poll while
+    // none loads, so forget the gone ones here as well as when the ads are driven.
+    std::erase_if(impl->ads, [](const std::weak_ptr<AdSlot>& weak) { return weak.expired(); });
     impl->ads.push_back(std::static_pointer_cast<AdSlot>(ad));
     return ad;
 }
