@@ -9,13 +9,14 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Trigger.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace {
 
 constexpr int kBoard = 64;
 
 struct Board {
-    ws::Engine engine{ws::EngineOptions{.echoLog = false}};
+    ws::Engine engine{ws::EngineOptions{.echoLog = false}, ws::HeadlessServices()};
     std::vector<ws::GameObject*> units;
 
     explicit Board(int pieces) {
