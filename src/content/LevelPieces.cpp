@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "content/CameraFraming.h"
 #include "content/Clips.h"
 #include "content/Effects.h"
 #include "flow/LevelInfo.h"
@@ -97,7 +98,7 @@ void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
             Box(o, kTriggerBox * cs, true);
             Source(o, clips.starCollect);
             auto& mesh = o.engine().CreateObject("StarMesh", &o);
-            Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.5f * cs));
+            Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));
             star.starMesh = &mesh;
             star.starColletedParticalSystem = StarCollectEffect();
             star.myCollectClip = clips.starCollect;
@@ -171,6 +172,31 @@ void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
     if (p.scaleIn) o.AddComponent<scaleAnimDelay>();
 }
 
+// Pads of one pair, and a switch with its walls, share a mark besides their colour: 1, 2, 3 ... in
+// the order the first of each group appears.
+void Mark(const LevelData& data, Built& built) {
+    int pairs = 0, switches = 0;
+    for (const Piece& p : data.pieces) {
+        if (p.kind == PieceKind::Transporter) {
+            auto* pad = built.pads[p.id];
+            MeshRenderer* mine = pad->myMeshRenderer.get();
+            if (!mine || mine->mark != 0) continue;
+            mine->mark = ++pairs;
+            if (Transporter* end = pad->EndPoint.get())
+                if (MeshRenderer* theirs = end->myMeshRenderer.get(); theirs && theirs->mark == 0) theirs->mark = mine->mark;
+        } else if (p.kind == PieceKind::Switch) {
+            if (MeshRenderer* r = built.switches[p.id]->myMeshRenderer.get()) r->mark = ++switches;
+        }
+    }
+    for (const Piece& p : data.pieces) {
+        if (p.kind != PieceKind::Wall) continue;
+        auto* effect = built.objects[p.id]->GetComponent<SwitchEffect>();
+        const SwitchToggle* sw = effect->MySwitch.get();
+        const MeshRenderer* swMesh = sw ? sw->myMeshRenderer.get() : nullptr;
+        if (MeshRenderer* r = effect->MyRenderer.get(); r && swMesh) r->mark = swMesh->mark;
+    }
+}
+
 // References between pieces are wired once every piece exists.
 void Wire(const LevelData& data, Built& built) {
     for (const Piece& p : data.pieces) {
@@ -226,6 +252,13 @@ TemplatePtr MakeLevelTemplate(std::shared_ptr<const LevelData> data) {
             built.objects[p.id] = &o;
         }
         Wire(*data, built);
+        Mark(*data, built);
+
+        auto& floor = root.AddComponent<FloorTiles>();
+        floor.cells = info.GridSize;
+        floor.cellSize = cs;
+        floor.origin = data->origin;
+        FrameBoard(root.AddComponent<Camera>(), BoundsOfBoard(info.GridSize, cs, data->origin));
     };
     return t;
 }

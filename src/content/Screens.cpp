@@ -18,7 +18,9 @@ namespace ws::content {
 namespace {
 
 constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.92f};
-constexpr Color kButton{0.2f, 0.55f, 0.95f, 1.0f};
+constexpr Color kButton{0.18f, 0.40f, 0.76f, 1.0f};  // quiet: white text on it reads at better than 4.5 : 1
+constexpr Color kAccent{0.09f, 0.50f, 0.34f, 1.0f};  // the action a screen wants
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.5f};        // over the game behind a popup
 constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Rect kFull{0, 0, kReferenceWidth, kReferenceHeight};
 constexpr Rect kPopup{47, 198, 320, 340};
@@ -102,13 +104,23 @@ GameObject& InGamePage(GameObject& canvas, ButtonClickHandler* h, AdManager* ads
     return page;
 }
 
+GameObject& MakePopup(GameObject& inGame, const std::string& name) {
+    auto& popup = MakePanel(inGame, name, kPopup, kPanel);
+    popup.GetComponent<Image>()->backdrop = kDim;
+    popup.GetComponent<Image>()->cornerRadius = 18.0f;
+    return popup;
+}
+
+void Accent(Button& button) { button.gameObject().GetComponent<Image>()->color = kAccent; }
+
 GameObject& SkipPopup(GameObject& inGame, ButtonClickHandler* h, AdManager* ads) {
-    auto& popup = MakePanel(inGame, "SkipLevelPopup", kPopup, kPanel);
+    auto& popup = MakePopup(inGame, "SkipLevelPopup");
     MakeLabel(popup, "Title", {67, 470, 280, 48}, "Skip this level?", 28.0f);
     MakeLabel(popup, "Offer", {67, 420, 280, 40}, "Watch a video to go on", 18.0f);
 
     auto& watch = MakePanel(popup, "WatchVideoGroup", {87, 320, 240, 80}, kClear);
     auto& watchBtn = MakeButton(watch, "WatchVideoBtn", {97, 330, 220, 56}, "Watch video");
+    Accent(watchBtn);
     BindAds<&AdManager::ShowVideo>(watchBtn, ads);
     Bind<&ButtonClickHandler::PlayBtnAudio>(watchBtn, h);
 
@@ -137,6 +149,7 @@ GameObject& SkipPopup(GameObject& inGame, ButtonClickHandler* h, AdManager* ads)
 void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next) {
     if (next) {
         auto& nextBtn = MakeButton(popup, "NextBtn", {117, 300, 180, 52}, "Next level");
+        Accent(nextBtn);
         Bind<&ButtonClickHandler::NextLevelBtnClicked>(nextBtn, h);
         Bind<&ButtonClickHandler::PlayBtnAudio>(nextBtn, h);
     }
@@ -149,7 +162,7 @@ void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next) {
 }
 
 GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h) {
-    auto& popup = MakePanel(inGame, "LevelCompletePopup", kPopup, kPanel);
+    auto& popup = MakePopup(inGame, "LevelCompletePopup");
     MakeLabel(popup, "Title", {67, 470, 280, 48}, "Level complete", 30.0f);
     auto& shower = popup.AddComponent<LevelCompletePopupShower>();
     shower.allStarSuccesfullyColletedClip = Clips().starSuccess;
@@ -175,7 +188,7 @@ GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h) {
 }
 
 GameObject& SimplePopup(GameObject& inGame, const std::string& name, const std::string& title, ButtonClickHandler* h) {
-    auto& popup = MakePanel(inGame, name, kPopup, kPanel);
+    auto& popup = MakePopup(inGame, name);
     MakeLabel(popup, "Title", {67, 430, 280, 60}, title, 28.0f);
     PopupButtons(popup, h, false);
     return popup;
@@ -253,6 +266,7 @@ Text& MakeLabel(GameObject& parent, const std::string& name, Rect rect, const st
     label.rect = rect;
     label.text = text;
     label.fontSize = size;
+    label.bold = size >= 22.0f;  // titles and buttons
     return label;
 }
 

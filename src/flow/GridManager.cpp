@@ -49,4 +49,8 @@ std::vector<TestHelper::Marker> TestHelper::DebugMarkers() const {
     return markers;
 }
 
+void TestHelper::DrawDebug(std::vector<DebugSphere>& out) const {
+    for (const Marker& m : DebugMarkers()) out.push_back({m.center, m.color, m.radius});
+}
+
 }  // namespace ws

@@ -7,6 +7,7 @@
 #include "core/Channel.h"
 #include "core/Types.h"
 #include "platform/Component.h"
+#include "platform/Render.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
 
@@ -29,7 +30,7 @@ protected:
 };
 
 // Keeps the grid to draw and draws a marker per cell in the debug overlay.
-class TestHelper : public Component {
+class TestHelper : public DebugDrawer {
 public:
     TemplatePtr EmptyBall;
     TemplatePtr OccupiedBall;
@@ -46,6 +47,7 @@ public:
     void SpawnBallAt(Vec3 position, const Template& ball);
     // What the debug overlay draws now: a sphere of radius 0.1 on every cell anchor, white when free, red when taken.
     std::vector<Marker> DebugMarkers() const;
+    void DrawDebug(std::vector<DebugSphere>& out) const override;
 
 protected:
     void OnEnable() override;

@@ -8,6 +8,16 @@
 
 namespace ws {
 
+ReferenceViewport ReferenceViewport::Fit(int drawableWidth, int drawableHeight) {
+    const float w = static_cast<float>(drawableWidth), h = static_cast<float>(drawableHeight);
+    ReferenceViewport v;
+    v.scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
+    if (!(v.scale > 0.0f)) v.scale = 1.0f;  // a zero-sized drawable shows nothing but must not divide by zero
+    v.x = (w - kReferenceWidth * v.scale) * 0.5f;
+    v.y = (h - kReferenceHeight * v.scale) * 0.5f;
+    return v;
+}
+
 bool Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     const auto listeners = listeners_;  // a listener may add or remove listeners

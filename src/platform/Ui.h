@@ -20,6 +20,15 @@ struct Rect {
     bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// Where the reference frame sits in a drawable of any size: scaled uniformly to fit and centred, with
+// bars on the long side. Pixels here count from the drawable's bottom-left corner.
+struct ReferenceViewport {
+    float scale = 1, x = 0, y = 0;
+    static ReferenceViewport Fit(int drawableWidth, int drawableHeight);
+    Vec2 ToPixels(Vec2 reference) const { return {x + reference.x * scale, y + reference.y * scale}; }
+    Vec2 ToReference(Vec2 pixels) const { return {(pixels.x - x) / scale, (pixels.y - y) / scale}; }
+};
+
 class UiElement : public Component {
 public:
     Rect rect;
@@ -28,6 +37,7 @@ public:
 class Button : public UiElement {
 public:
     bool interactable = true;
+    bool pressed = false;  // held down by a touch that began on it; the window's input sets it
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }
     // A tap: the listeners run in order when the button is interactable and live.
@@ -70,17 +80,25 @@ private:
     std::vector<Ref<Toggle>> members_;
 };
 
+enum class TextAlign { Left, Center, Right };
+
+// One line of text, centred vertically in its rectangle.
 class Text : public UiElement {
 public:
     std::string text;
-    float fontSize = 24.0f;
+    float fontSize = 24.0f;  // in reference units
     Color color{1, 1, 1, 1};
+    TextAlign alignment = TextAlign::Center;
+    bool bold = false;
 };
 
 class Image : public UiElement {
 public:
     Color color{1, 1, 1, 1};
-    std::string sprite;  // what a renderer draws; empty: a plain rectangle
+    std::string sprite;  // what a renderer draws: "star", "lock"; empty: a rounded rectangle
+    float cornerRadius = 10.0f;
+    // Drawn over the whole frame just before this image: popups dim the game behind them.
+    Color backdrop{0, 0, 0, 0};
 };
 
 // Lays its active children's controls out in rows, left to right and top to bottom, inside its own

@@ -1,0 +1,107 @@
+#include "platform/gl/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Log.h"
+
+namespace ws::gl {
+
+namespace {
+constexpr int kFirst = 32, kCount = 95;
+int Index(char c) {
+    const int i = static_cast<unsigned char>(c) - kFirst;
+    return i >= 0 && i < kCount ? i : '?' - kFirst;  // letters beyond ASCII show as '?'
+}
+}  // namespace
+
+bool FontAtlas::Load(const std::string& folder, Log& log) {
+    const char* names[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = folder + "/" + names[i];
+        std::ifstream in(path, std::ios::binary);
+        files_[i].assign(std::istreambuf_iterator<char>(in), {});
+        if (files_[i].empty() || !stbtt_InitFont(&info_[i], files_[i].data(), stbtt_GetFontOffsetForIndex(files_[i].data(), 0))) {
+            log.Error("Renderer: cannot read the font " + path + " (install fonts-dejavu-core); text is not drawn");
+            return loaded_ = false;
+        }
+    }
+    return loaded_ = true;
+}
+
+const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
+    if (auto it = baked_.find({bold, pixels}); it != baked_.end()) return it->second;
+    const int width = pixels > 48 ? 1024 : 512;
+    std::vector<unsigned char> scratch;
+    Baked b;
+    int rows = 0;
+    for (int height = pixels * 2; height <= kSize; height *= 2) {
+        scratch.assign(static_cast<std::size_t>(width) * height, 0);
+        rows = stbtt_BakeFontBitmap(files_[bold].data(), 0, static_cast<float>(pixels), scratch.data(), width, height, kFirst, kCount,
+                                    b.chars.data());
+        if (rows > 0) break;
+    }
+    rows = std::max(rows, 1);
+    if (shelfX_ + width > kSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + rows > kSize) {  // full: start again; every size is baked anew when next used
+        baked_.clear();
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        shelfX_ = shelfY_ = shelfHeight_ = 0;
+    }
+    b.x = shelfX_;
+    b.y = shelfY_;
+    for (int row = 0; row < rows; ++row)
+        std::copy_n(scratch.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
+                    pixels_.begin() + static_cast<std::ptrdiff_t>(b.y + row) * kSize + b.x);
+    shelfX_ += width;
+    shelfHeight_ = std::max(shelfHeight_, rows);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_[bold], &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info_[bold], static_cast<float>(pixels));
+    b.ascent = static_cast<float>(ascent) * scale;
+    b.descent = -static_cast<float>(descent) * scale;
+    ++version_;
+    return baked_.emplace(std::make_pair(bold, pixels), b).first->second;
+}
+
+float FontAtlas::Measure(bool bold, int pixels, std::string_view text) {
+    if (!loaded_) return 0.0f;
+    const Baked& b = Bake(bold, pixels);
+    float width = 0.0f;
+    for (char c : text) width += b.chars[static_cast<std::size_t>(Index(c))].xadvance;
+    return width;
+}
+
+std::pair<float, float> FontAtlas::Extent(bool bold, int pixels) {
+    if (!loaded_) return {0.0f, 0.0f};
+    const Baked& b = Bake(bold, pixels);
+    return {b.ascent, b.descent};
+}
+
+void FontAtlas::Layout(bool bold, int pixels, std::string_view text, Vec2 pen, std::vector<GlyphQuad>& out) {
+    if (!loaded_) return;
+    const Baked& b = Bake(bold, pixels);
+    const float inv = 1.0f / static_cast<float>(kSize);
+    float x = std::round(pen.x);
+    const float baseline = std::round(pen.y);
+    for (char c : text) {
+        const stbtt_bakedchar& g = b.chars[static_cast<std::size_t>(Index(c))];
+        const float x0 = std::round(x + g.xoff);
+        const float top = baseline - std::round(g.yoff);  // stb's y grows downward
+        const float w = static_cast<float>(g.x1 - g.x0), h = static_cast<float>(g.y1 - g.y0);
+        if (w > 0 && h > 0)
+            out.push_back({{x0, top - h},
+                           {x0 + w, top},
+                           {static_cast<float>(b.x + g.x0) * inv, static_cast<float>(b.y + g.y1) * inv},
+                           {static_cast<float>(b.x + g.x1) * inv, static_cast<float>(b.y + g.y0) * inv}});
+        x += g.xadvance;
+    }
+}
+
+}  // namespace ws::gl

@@ -1,0 +1,63 @@
+// DejaVu Sans, regular and bold, baked with stb_truetype once per pixel size into one shared atlas, so
+// all the interface's text and shapes draw from a single texture.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <stb_truetype.h>
+
+#include "core/Types.h"
+
+namespace ws {
+class Log;
+}
+
+namespace ws::gl {
+
+struct GlyphQuad {
+    Vec2 min, max;      // pixels, y up
+    Vec2 uvMin, uvMax;  // in the atlas
+};
+
+class FontAtlas {
+public:
+    static constexpr int kSize = 2048;
+
+    // Reads DejaVuSans.ttf and DejaVuSans-Bold.ttf from the folder; false (and an error logged) if either is missing.
+    bool Load(const std::string& folder, Log& log);
+    bool loaded() const { return loaded_; }
+
+    // The width of a line at a size, in pixels.
+    float Measure(bool bold, int pixels, std::string_view text);
+    // Quads of a line whose baseline starts at `pen` (pixels, y up).
+    void Layout(bool bold, int pixels, std::string_view text, Vec2 pen, std::vector<GlyphQuad>& out);
+    // Height above and depth below the baseline (positive both) at a size.
+    std::pair<float, float> Extent(bool bold, int pixels);
+
+    // One byte per pixel; `version` grows whenever a new size was baked into it.
+    const std::vector<unsigned char>& pixels() const { return pixels_; }
+    int version() const { return version_; }
+
+private:
+    struct Baked {
+        std::array<stbtt_bakedchar, 95> chars;  // ' ' to '~'
+        int x = 0, y = 0;                       // where the bake sits in the atlas
+        float ascent = 0, descent = 0;
+    };
+    const Baked& Bake(bool bold, int pixels);
+
+    bool loaded_ = false;
+    std::array<std::vector<unsigned char>, 2> files_;
+    std::array<stbtt_fontinfo, 2> info_{};
+    std::map<std::pair<bool, int>, Baked> baked_;
+    std::vector<unsigned char> pixels_ = std::vector<unsigned char>(static_cast<std::size_t>(kSize) * kSize, 0);
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    int version_ = 0;
+};
+
+}  // namespace ws::gl

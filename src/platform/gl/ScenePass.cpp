@@ -1,0 +1,369 @@
+#include "platform/gl/ScenePass.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Log.h"
+#include "platform/gl/GlUtil.h"
+#include "platform/gl/Shapes.h"
+
+namespace ws::gl {
+
+namespace {
+
+constexpr int kShadowSize = 1536;
+// Toward the warm key light: above, a little to the left and in front of the board.
+const Vec3 kToLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.4f));
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aMaterial;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor0;
+layout(location = 8) in vec4 aColor1;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 turn = mat3(model);
+    // For a model of a rotation and a scale, this is the inverse transpose applied to the normal.
+    vec3 scale2 = vec3(dot(turn[0], turn[0]), dot(turn[1], turn[1]), dot(turn[2], turn[2]));
+    vNormal = turn * (aNormal / max(scale2, vec3(1e-12)));
+    vColor = mix(aColor0, aColor1, aMaterial);
+    vWorld = world.xyz;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+uniform sampler2DShadow uShadow;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform float uShadowTexel;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+layout(location = 0) out vec4 fragColor;
+float Lit(float facing) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || facing <= 0.0) return facing > 0.0 ? 1.0 : 0.0;
+    float bias = 0.0008 + 0.002 * (1.0 - facing);
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    return sum / 9.0;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye - vWorld);
+    float facing = dot(n, uToLight);
+    float light = Lit(facing);
+    vec3 sky = vec3(0.58, 0.64, 0.86);
+    vec3 ground = vec3(0.36, 0.31, 0.36);
+    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5) * 0.58;
+    vec3 key = vec3(1.0, 0.92, 0.78) * max(facing, 0.0) * light * 0.78;
+    vec3 halfway = normalize(uToLight + toEye);
+    float specular = pow(max(dot(n, halfway), 0.0), 48.0) * 0.22 * light;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.22;
+    vec3 colour = vColor.rgb * (ambient + key) + vec3(specular) + rim * sky;
+    fragColor = vec4(colour, vColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kBackgroundVertex = R"(
+out float vHeight;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vHeight = corner.y * 0.5;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBackgroundFragment = R"(
+uniform vec4 uTop;
+uniform vec4 uBottom;
+in float vHeight;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight)); }
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aCentreSize;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vLocal = aPosition.xy * 2.0;
+    vColor = aColor;
+    vec3 world = aCentreSize.xyz + (uRight * aPosition.x + uUp * aPosition.y) * aCentreSize.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec2 vLocal;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float d = length(vLocal);
+    float a = (1.0 - smoothstep(0.35, 1.0, d)) * vColor.a;
+    if (a <= 0.0) discard;
+    fragColor = vec4(mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.4, d)) * 0.5), a);
+}
+)";
+
+constexpr GLsizei kInstanceStride = sizeof(MeshInstance);
+static_assert(sizeof(MeshInstance) == 24 * sizeof(float));
+static_assert(sizeof(ParticleSprite) == 8 * sizeof(float));
+
+void Uniform(GLuint program, const char* name, const glm::mat4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+void Uniform(GLuint program, const char* name, Vec3 v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
+void Uniform(GLuint program, const char* name, Color c) { glUniform4f(glGetUniformLocation(program, name), c.r, c.g, c.b, c.a); }
+
+// Per-instance attributes 3..8 read from `offset` in the bound instance buffer.
+void PointInstances(std::size_t offset) {
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<const void*>(offset + i * 4 * sizeof(float)));
+        glVertexAttribDivisor(3 + i, 1);
+    }
+}
+
+}  // namespace
+
+bool ScenePass::Create(bool gles, Log& log) {
+    lit_ = CompileProgram(kLitVertex, kLitFragment, gles, log, "lit");
+    depth_ = CompileProgram(kDepthVertex, kDepthFragment, gles, log, "shadow");
+    background_ = CompileProgram(kBackgroundVertex, kBackgroundFragment, gles, log, "background");
+    sprite_ = CompileProgram(kSpriteVertex, kSpriteFragment, gles, log, "particle");
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instances_);
+    glGenBuffers(1, &spriteInstances_);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowOk) log.Warning("Renderer: the shadow map framebuffer is not complete; the board is drawn without shadows");
+
+    // The particle quad shares the shape table's mesh.
+    const GpuShape& quad = Shape("quad", log);
+    glGenVertexArrays(1, &spriteVao_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad.vertices);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), nullptr);
+    glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(7, 1);
+    glBindVertexArray(0);
+    return lit_ && depth_ && background_ && sprite_;
+}
+
+void ScenePass::Destroy() {
+    for (auto& [name, s] : shapes_) {
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteBuffers(1, &s.vertices);
+        glDeleteBuffers(1, &s.indices);
+    }
+    shapes_.clear();
+    for (GLuint p : {lit_, depth_, background_, sprite_}) glDeleteProgram(p);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &instances_);
+    glDeleteBuffers(1, &spriteInstances_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+}
+
+const ScenePass::GpuShape& ScenePass::Shape(const std::string& name, Log& log) {
+    if (auto it = shapes_.find(name); it != shapes_.end()) return it->second;
+    ShapeMesh mesh;
+    if (!BuildShape(name, mesh)) {
+        log.Warning("Renderer: no shape named \"" + name + "\"; it is drawn as a cube");
+        BuildShape("cube", mesh);
+    }
+    GpuShape s;
+    s.count = static_cast<GLsizei>(mesh.indices.size());
+    glGenVertexArrays(1, &s.vao);
+    glBindVertexArray(s.vao);
+    glGenBuffers(1, &s.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ShapeVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offsetof(ShapeVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offsetof(ShapeVertex, material)));
+    glGenBuffers(1, &s.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return shapes_.emplace(name, s).first->second;
+}
+
+void ScenePass::UploadInstances(const FrameScene& scene) {
+    std::vector<MeshInstance> all;
+    firstInstance_.clear();
+    for (const auto& [name, list] : scene.meshes) {
+        firstInstance_[name] = all.size();
+        all.insert(all.end(), list.begin(), list.end());
+    }
+    Upload(GL_ARRAY_BUFFER, instances_, all.data(), all.size() * sizeof(MeshInstance), instanceBytes_);
+}
+
+void ScenePass::DrawShapes(const FrameScene& scene, Log& log) {
+    for (const auto& [name, list] : scene.meshes) {
+        const GpuShape& s = Shape(name, log);
+        glBindVertexArray(s.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        PointInstances(firstInstance_[name] * sizeof(MeshInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    }
+    glBindVertexArray(0);
+}
+
+void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth_);
+    Uniform(depth_, "uViewProjection", lightViewProjection);
+    DrawShapes(scene, log);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void ScenePass::DrawBackground(const Camera* camera) {
+    const Camera fallback;
+    const Camera& c = camera ? *camera : fallback;
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(background_);
+    Uniform(background_, "uTop", c.backgroundTop);
+    Uniform(background_, "uBottom", c.backgroundBottom);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection) {
+    if (sprites.empty()) return;
+    Upload(GL_ARRAY_BUFFER, spriteInstances_, sprites.data(), sprites.size() * sizeof(ParticleSprite), spriteBytes_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sprite_);
+    Uniform(sprite_, "uViewProjection", viewProjection);
+    Uniform(sprite_, "uRight", Vec3(view[0][0], view[1][0], view[2][0]));
+    Uniform(sprite_, "uUp", Vec3(view[0][1], view[1][1], view[2][1]));
+    glBindVertexArray(spriteVao_);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(sprites.size()));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,
+                     int height, Log& log) {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    glViewport(0, 0, width, height);
+    DrawBackground(scene.camera);
+    if (!scene.camera || scene.meshes.empty()) return;
+
+    // The camera frames the reference frame; the drawable around it shows more of the same view.
+    const glm::mat4 fit = glm::scale(glm::mat4(1.0f), {kReferenceWidth * frame.scale / static_cast<float>(width),
+                                                        kReferenceHeight * frame.scale / static_cast<float>(height), 1.0f});
+    const glm::mat4 view = scene.camera->View();
+    const glm::mat4 viewProjection = fit * scene.camera->Projection() * view;
+
+    const Vec3 centre = 0.5f * (scene.boundsMin + scene.boundsMax);
+    const float reach = 0.5f * glm::length(scene.boundsMax - scene.boundsMin) + 1.5f * scene.cellSize;
+    const glm::mat4 lightViewProjection =
+        glm::ortho(-reach, reach, -reach, reach, 0.0f, 4.0f * reach) * MirroredLookAt(centre + kToLight * 2.0f * reach, centre);
+
+    UploadInstances(scene);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the mirrored view turns the shapes' outward faces clockwise
+    glCullFace(GL_BACK);
+    DrawShadowMap(scene, lightViewProjection, log);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(lit_);
+    Uniform(lit_, "uViewProjection", viewProjection);
+    Uniform(lit_, "uLightViewProjection", lightViewProjection);
+    Uniform(lit_, "uToLight", kToLight);
+    Uniform(lit_, "uEye", scene.camera->worldEye());
+    glUniform1f(glGetUniformLocation(lit_, "uShadowTexel"), 1.0f / static_cast<float>(kShadowSize));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(glGetUniformLocation(lit_, "uShadow"), 0);
+    DrawShapes(scene, log);
+    DrawSprites(sprites, view, viewProjection);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+}
+
+}  // namespace ws::gl

@@ -1,0 +1,51 @@
+// The 3D part of a frame: the gradient background, the shadow map from the key light, every shape as
+// one instanced draw, and the particles as instanced camera-facing sprites.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+#include "platform/gl/Particles.h"
+#include "platform/gl/SceneGather.h"
+
+namespace ws {
+class Log;
+}
+
+namespace ws::gl {
+
+class ScenePass {
+public:
+    bool Create(bool gles, Log& log);
+    void Destroy();
+    // Draws into the framebuffer bound now, of W x H pixels, with the reference frame placed at `frame`.
+    void Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,
+              int height, Log& log);
+
+private:
+    struct GpuShape {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei count = 0;
+    };
+    const GpuShape& Shape(const std::string& name, Log& log);
+    void UploadInstances(const FrameScene& scene);
+    void DrawShapes(const FrameScene& scene, Log& log);
+    void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);
+    void DrawBackground(const Camera* camera);
+    void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);
+
+    GLuint lit_ = 0, depth_ = 0, background_ = 0, sprite_ = 0;
+    GLuint emptyVao_ = 0, spriteVao_ = 0, quad_ = 0;
+    GLuint instances_ = 0, spriteInstances_ = 0;
+    std::size_t instanceBytes_ = 0, spriteBytes_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    std::map<std::string, GpuShape> shapes_;
+    std::map<std::string, std::size_t> firstInstance_;
+    std::vector<std::string> unknown_;  // names already reported
+};
+
+}  // namespace ws::gl

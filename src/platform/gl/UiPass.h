@@ -1,0 +1,48 @@
+// The interface over the board: images as rounded rectangles with soft shadows, the star and lock
+// marks, buttons pressed or not interactable, toggles on or off, popups over a dimmed game, and text,
+// all gathered into one vertex batch over one atlas texture, in the scene tree's order.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "platform/Ui.h"
+#include "platform/gl/Font.h"
+#include "platform/gl/SceneGather.h"
+
+namespace ws {
+class Log;
+}
+
+namespace ws::gl {
+
+class UiPass {
+public:
+    bool Create(bool gles, const std::string& fontFolder, Log& log);
+    void Destroy();
+    void Draw(const std::vector<UiItem>& items, const ReferenceViewport& frame, int width, int height);
+
+private:
+    struct Vertex {
+        Vec2 position;  // pixels
+        Vec2 uv;        // atlas coordinates for text; pixels from the shape's centre otherwise
+        Color color;
+        float mode, halfWidth, halfHeight, radius, feather;
+    };
+    enum Mode { kText = 0, kRoundRect = 1, kStar = 2, kRing = 3 };
+    void Shape(Mode mode, Vec2 centre, Vec2 half, float radius, float feather, Color color);
+    void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color, Mode mode, Vec2 half, float radius, float feather);
+    void PaintImage(const UiItem& item, const ReferenceViewport& frame, int width, int height);
+    void PaintText(const UiItem& item, const ReferenceViewport& frame);
+    void PaintLock(Vec2 centre, float size);
+
+    GLuint program_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
+    std::size_t bufferBytes_ = 0;
+    int atlasVersion_ = -1;
+    FontAtlas font_;
+    std::vector<Vertex> vertices_;
+    std::vector<GlyphQuad> glyphs_;
+};
+
+}  // namespace ws::gl
