@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/JsonText.h"
 #include "content/LevelFile.h"
 
 namespace ws::content {
@@ -29,13 +30,13 @@ Catalogue LoadCatalogue(const std::string& folder) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json list;
-    try {
-        list = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        catalogue.errors.push_back(listPath + ": not valid JSON: " + e.what());
+    std::string error;
+    const std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), listPath, error);
+    if (!parsed) {
+        catalogue.errors.push_back(error + "; no levels are loaded");
         return catalogue;
     }
+    const nlohmann::json& list = *parsed;
     if (!list.is_object() || !list.contains("levels") || !list["levels"].is_array()) {
         catalogue.errors.push_back(listPath + ": field levels: missing; expected {\"menu\": \"menu.tmj\", \"levels\": [\"01.tmj\", ...]}");
         return catalogue;

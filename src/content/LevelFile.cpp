@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/JsonText.h"
 #include "content/LevelPieces.h"
 #include "flow/Grid.h"
 
@@ -22,8 +23,10 @@ namespace {
 
 using nlohmann::json;
 
-// Larger boards are surely a typing slip, and would only waste memory.
+// Limits far above any hand-made level: larger ones are surely a slip or a generator run wild, and
+// would keep the game from ever reaching its first frame.
 constexpr int kMaxBoardSide = 1024;
+constexpr std::size_t kMaxPieces = 2048;
 
 const std::map<std::string, PieceKind>& Classes() {
     static const std::map<std::string, PieceKind> classes = {
@@ -121,7 +124,7 @@ public:
                     r_.Error(where_, p["name"].get<std::string>(), "its type must be text, such as \"bool\"");
                     continue;
                 }
-                byName_[p["name"].get<std::string>()] = p;
+                byName_[p["name"].get<std::string>()] = &p;  // never a copy: a value may nest deep
             }
         }
         bool Has(const std::string& name) const { return byName_.count(name) > 0; }
@@ -132,7 +135,11 @@ public:
         }
         float Float(const std::string& name, float fallback) const {
             const json* v = Typed(name, {"float", "int"}, &json::is_number);
-            return v ? v->get<float>() : fallback;
+            if (!v) return fallback;
+            const double value = v->get<double>();
+            if (std::fabs(value) <= 1e9) return static_cast<float>(value);
+            r_.Error(where_, name, Number(value) + " is out of range (at most 1e9 either way)");
+            return fallback;
         }
         // A whole number within [lowest, highest]; none when absent or refused.
         std::optional<int> Int(const std::string& name, int lowest, int highest, const std::string& meaning) const {
@@ -156,7 +163,7 @@ public:
             auto it = byName_.find(name);
             if (it == byName_.end()) return fallback;
             // Tiled writes a colour property whose colour was never picked as empty text.
-            const json& raw = ValueOf(it->second);
+            const json& raw = ValueOf(*it->second);
             if (raw.is_string() && raw.get<std::string>().empty()) {
                 r_.Warning(where_, "field " + name + ": no colour picked; " + ColourText(fallback) + " is used");
                 return fallback;
@@ -172,7 +179,7 @@ public:
         int Choice(const std::string& name, const std::vector<std::string>& names, int fallback) const {
             auto it = byName_.find(name);
             if (it == byName_.end()) return fallback;
-            const json& v = ValueOf(it->second);
+            const json& v = ValueOf(*it->second);
             std::string list;
             for (std::size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i] + " (" + std::to_string(i) + ")";
             if (v.is_number_integer()) {
@@ -197,12 +204,12 @@ public:
         const json* Typed(const std::string& name, std::initializer_list<const char*> types, bool (json::*fits)() const noexcept) const {
             auto it = byName_.find(name);
             if (it == byName_.end()) return nullptr;
-            const std::string type = it->second.value("type", "string");
+            const std::string type = it->second->value("type", "string");
             if (std::none_of(types.begin(), types.end(), [&](const char* t) { return type == t; })) {
                 r_.Error(where_, name, "is " + Article(type) + " " + type + " property, expected " + *types.begin() + "; change its type in Tiled");
                 return nullptr;
             }
-            const json& v = ValueOf(it->second);
+            const json& v = ValueOf(*it->second);
             if (!(v.*fits)()) {
                 r_.Error(where_, name, Article(type) + " " + type + " property whose value is " + JsonKind(v));
                 return nullptr;
@@ -211,7 +218,7 @@ public:
         }
         Reader& r_;
         std::string where_;
-        std::map<std::string, json> byName_;
+        std::map<std::string, const json*> byName_;  // into the map being read, which outlives this
     };
 
     static std::optional<Color> ParseColor(const std::string& text) {
@@ -232,12 +239,12 @@ public:
         return Color{byte(16), byte(8), byte(0), byte(24)};
     }
 
-private:
     static std::string Number(double v) {
         std::ostringstream s;
         s << v;
         return s.str();
     }
+private:
     static std::string ColourText(Color c) {
         return c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1 ? "white" : "the default colour";
     }
@@ -319,6 +326,10 @@ private:
             Error("layer " + name, "objects", "must be a list");
             return;
         }
+        if (data.pieces.size() + layer["objects"].size() > kMaxPieces) {
+            Error("layer " + name, "objects", "the map would hold more than " + std::to_string(kMaxPieces) + " objects; no board needs that many");
+            return;
+        }
         for (const json& object : layer["objects"]) ReadObject(object, name, data, offsetX, offsetY);
     }
 
@@ -361,6 +372,10 @@ private:
             const double height = Num(o, where, "height", 0.0);
             px += Num(o, where, "width", 0.0) / 2.0;
             py += o.contains("gid") ? -height / 2.0 : height / 2.0;
+        }
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            Error(where, "x/y", "the position is beyond any number (with the layers' offsets)");
+            return;
         }
         if (Num(o, where, "rotation", 0.0) != 0.0) Warning(where, "is rotated; the board ignores rotation and takes the cell of its unrotated shape");
         // Clamped far outside the board, so that a wild coordinate still makes a sane whole number.
@@ -533,17 +548,16 @@ private:
 
 LevelFileResult ParseLevel(const std::string& text, const std::string& path) {
     LevelFileResult result;
-    json map;
-    try {
-        map = json::parse(text);
-    } catch (const json::parse_error& e) {
-        result.errors.push_back(path + ": not valid JSON: " + e.what());
+    std::string error;
+    const std::optional<json> map = ParseJsonText(text, path, error);
+    if (!map) {
+        result.errors.push_back(error);
         return result;
     }
     std::shared_ptr<LevelData> data;
     try {
         Reader reader(path, result);
-        data = reader.Read(map);
+        data = reader.Read(*map);
     } catch (const json::exception& e) {  // a shape the reader does not check for; the file is refused, not the game
         result.errors.push_back(path + ": not a level the reader understands: " + e.what());
         data.reset();
