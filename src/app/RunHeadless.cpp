@@ -19,7 +19,7 @@ bool Execute(HeadlessGame& game, const ScriptLine& l, std::ostream& record, std:
     using K = ScriptLine::Kind;
     switch (l.kind) {
         case K::WaitSeconds: game.Seconds(l.amount); return true;
-        case K::WaitFrames: game.Frames(static_cast<int>(l.amount)); return true;
+        case K::WaitFrames: game.Frames(l.frames); return true;
         case K::Key: game.TapKey(l.key); return true;
         case K::Press: game.PressKey(l.key); return true;
         case K::Release: game.ReleaseKey(l.key); return true;

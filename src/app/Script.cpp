@@ -1,16 +1,148 @@
+// The script reader: splits lines into words, then one small reader per command checks its words.
 #include "app/Script.h"
 
 #include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace ws::app {
 
 namespace {
 
-bool Number(const std::string& word, double& out) {
+// Bounds that keep every number meaningful: a wait ends, a point is a float, a finger a small int.
+constexpr double kMaxWaitSeconds = 86400.0;  // a day of game time
+constexpr long long kMaxWaitFrames = 10'000'000;
+constexpr double kMaxCoordinate = 1e6;       // screen pixels, far off any screen
+constexpr long long kMaxFinger = 99;
+
+using Words = std::vector<std::string>;
+// Reads the words of one command into the line; returns an empty text, or what is wrong.
+using CommandReader = std::function<std::string(const Words&, ScriptLine&)>;
+
+bool Finite(const std::string& word, double& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool Whole(const std::string& word, long long& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+std::string Quote(const std::string& word) { return "'" + word + "'"; }
+
+std::string ReadWait(const Words& w, ScriptLine& l) {
+    if (w.size() != 2) return "wait takes one amount: 'wait 1.5s', 'wait 30f' or 'wait 2'";
+    std::string amount = w[1];
+    const char unit = amount.empty() ? '\0' : amount.back();
+    if (unit == 'f') {
+        amount.pop_back();
+        long long frames = 0;
+        if (!Whole(amount, frames) || frames < 0 || frames > kMaxWaitFrames)
+            return Quote(w[1]) + " is not a whole number of frames from 0 to " + std::to_string(kMaxWaitFrames);
+        l.kind = ScriptLine::Kind::WaitFrames;
+        l.frames = static_cast<int>(frames);
+        return {};
+    }
+    if (unit == 's') amount.pop_back();
+    if (!Finite(amount, l.amount) || l.amount < 0 || l.amount > kMaxWaitSeconds)
+        return Quote(w[1]) + " is not an amount of seconds from 0 to " + std::to_string(static_cast<long long>(kMaxWaitSeconds));
+    l.kind = ScriptLine::Kind::WaitSeconds;
+    return {};
+}
+
+std::string ReadKey(const Words& w, ScriptLine& l) {
+    if (w.size() != 2) return w[0] + " takes one key name, such as W or space";
+    const auto key = KeyFromName(w[1]);
+    if (!key) return Quote(w[1]) + " is no key name";
+    l.kind = w[0] == "key" ? ScriptLine::Kind::Key : w[0] == "press" ? ScriptLine::Kind::Press : ScriptLine::Kind::Release;
+    l.key = *key;
+    return {};
+}
+
+std::string ReadTouch(const Words& w, ScriptLine& l) {
+    if (w.size() < 4 || w.size() > 5) return "touch takes begin, move or end, then x y and an optional finger number";
+    if (w[1] == "begin") l.kind = ScriptLine::Kind::TouchBegin;
+    else if (w[1] == "move") l.kind = ScriptLine::Kind::TouchMove;
+    else if (w[1] == "end") l.kind = ScriptLine::Kind::TouchEnd;
+    else return "touch phase " + Quote(w[1]) + " is none of begin, move, end";
+    double x = 0, y = 0;
+    if (!Finite(w[2], x) || !Finite(w[3], y) || std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        return "touch needs a screen point: two numbers, each within " + std::to_string(static_cast<long long>(kMaxCoordinate)) + " pixels";
+    long long finger = 0;
+    if (w.size() == 5 && (!Whole(w[4], finger) || finger < 0 || finger > kMaxFinger))
+        return Quote(w[4]) + " is not a finger number from 0 to " + std::to_string(kMaxFinger);
+    l.point = {static_cast<float>(x), static_cast<float>(y)};
+    l.finger = static_cast<int>(finger);
+    return {};
+}
+
+std::string ReadSwipe(const Words& w, ScriptLine& l) {
+    static const std::map<std::string, Vec2> directions = {
+        {"left", Direction::left}, {"right", Direction::right}, {"up", Direction::up}, {"down", Direction::down}};
+    if (w.size() != 2) return "swipe takes a direction: left, right, up or down";
+    const auto it = directions.find(w[1]);
+    if (it == directions.end()) return Quote(w[1]) + " is no direction";
+    l.kind = ScriptLine::Kind::Swipe;
+    l.point = it->second;
+    return {};
+}
+
+std::string ReadClick(const Words& w, ScriptLine& l) {
+    if (w.size() != 2) return "click takes the path of a button, such as Canvas/InGamePage/RestartBtn";
+    l.kind = ScriptLine::Kind::Click;
+    l.text = w[1];
+    return {};
+}
+
+std::string ReadToggle(const Words& w, ScriptLine& l) {
+    if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return "toggle takes a path and on or off";
+    l.kind = ScriptLine::Kind::Toggle;
+    l.text = w[1];
+    l.on = w[2] == "on";
+    return {};
+}
+
+std::string ReadAd(const Words& w, ScriptLine& l) {
+    static const std::map<std::string, ScriptLine::Kind> events = {{"fill", ScriptLine::Kind::AdFill},
+                                                                   {"fail", ScriptLine::Kind::AdFail},
+                                                                   {"reward", ScriptLine::Kind::AdReward},
+                                                                   {"close", ScriptLine::Kind::AdClose}};
+    if (w.size() < 2) return "ad takes fill, fail, reward or close";
+    const auto it = events.find(w[1]);
+    if (it == events.end()) return "ad event " + Quote(w[1]) + " is none of fill, fail, reward, close";
+    l.kind = it->second;
+    if (l.kind != ScriptLine::Kind::AdFail) return w.size() == 2 ? "" : "ad " + w[1] + " takes nothing more";
+    for (std::size_t i = 2; i < w.size(); ++i) l.text += (i > 2 ? " " : "") + w[i];
+    if (l.text.empty()) l.text = "No fill";
+    return {};
+}
+
+std::string ReadSnapshot(const Words& w, ScriptLine& l) {
+    if (w.size() != 1) return "snapshot takes nothing more";
+    l.kind = ScriptLine::Kind::Snapshot;
+    return {};
+}
+
+const std::map<std::string, CommandReader>& Commands() {
+    static const std::map<std::string, CommandReader> commands = {
+        {"wait", ReadWait},     {"key", ReadKey},       {"press", ReadKey},  {"release", ReadKey}, {"touch", ReadTouch},
+        {"swipe", ReadSwipe},   {"click", ReadClick},   {"toggle", ReadToggle}, {"ad", ReadAd},    {"snapshot", ReadSnapshot}};
+    return commands;
+}
+
+// The words of a line without its comment; a '#' inside a word ("LevelBtn#3") stays.
+Words WordsOf(std::string raw) {
+    if (const auto hash = raw.find('#'); hash != std::string::npos && (hash == 0 || raw[hash - 1] == ' ' || raw[hash - 1] == '\t'))
+        raw.resize(hash);
+    std::istringstream in(raw);
+    Words words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 }  // namespace
@@ -18,83 +150,18 @@ bool Number(const std::string& word, double& out) {
 bool ParseScript(const std::string& text, const std::string& name, Script& script, std::string& error) {
     std::istringstream in(text);
     std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        if (const auto hash = raw.find('#'); hash != std::string::npos && (hash == 0 || raw[hash - 1] == ' ' || raw[hash - 1] == '\t'))
-            raw.resize(hash);  // a comment; "LevelBtn#3" in a path stays
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+    for (int number = 1; std::getline(in, raw); ++number) {
+        const Words w = WordsOf(raw);
         if (w.empty()) continue;
-        const auto fail = [&](const std::string& what) {
-            error = name + ":" + std::to_string(number) + ": " + what;
-            return false;
-        };
         ScriptLine l{};
         l.line = number;
-        const std::string& cmd = w[0];
-        if (cmd == "wait") {
-            if (w.size() != 2) return fail("wait takes one amount: 'wait 1.5s', 'wait 30f' or 'wait 2'");
-            std::string amount = w[1];
-            l.kind = ScriptLine::Kind::WaitSeconds;
-            if (!amount.empty() && amount.back() == 'f') {
-                l.kind = ScriptLine::Kind::WaitFrames;
-                amount.pop_back();
-            } else if (!amount.empty() && amount.back() == 's') {
-                amount.pop_back();
-            }
-            if (!Number(amount, l.amount) || l.amount < 0) return fail("'" + w[1] + "' is not an amount of seconds or frames");
-        } else if (cmd == "key" || cmd == "press" || cmd == "release") {
-            if (w.size() != 2) return fail(cmd + " takes one key name, such as W or space");
-            auto key = KeyFromName(w[1]);
-            if (!key) return fail("'" + w[1] + "' is no key name");
-            l.kind = cmd == "key" ? ScriptLine::Kind::Key : cmd == "press" ? ScriptLine::Kind::Press : ScriptLine::Kind::Release;
-            l.key = *key;
-        } else if (cmd == "touch") {
-            if (w.size() < 4 || w.size() > 5) return fail("touch takes begin, move or end, then x y and an optional finger number");
-            if (w[1] == "begin") l.kind = ScriptLine::Kind::TouchBegin;
-            else if (w[1] == "move") l.kind = ScriptLine::Kind::TouchMove;
-            else if (w[1] == "end") l.kind = ScriptLine::Kind::TouchEnd;
-            else return fail("touch phase '" + w[1] + "' is none of begin, move, end");
-            double x = 0, y = 0, finger = 0;
-            if (!Number(w[2], x) || !Number(w[3], y)) return fail("touch needs a screen point: two numbers");
-            if (w.size() == 5 && !Number(w[4], finger)) return fail("'" + w[4] + "' is not a finger number");
-            l.point = {static_cast<float>(x), static_cast<float>(y)};
-            l.finger = static_cast<int>(finger);
-        } else if (cmd == "swipe") {
-            if (w.size() != 2) return fail("swipe takes a direction: left, right, up or down");
-            l.kind = ScriptLine::Kind::Swipe;
-            if (w[1] == "left") l.point = Direction::left;
-            else if (w[1] == "right") l.point = Direction::right;
-            else if (w[1] == "up") l.point = Direction::up;
-            else if (w[1] == "down") l.point = Direction::down;
-            else return fail("'" + w[1] + "' is no direction");
-        } else if (cmd == "click") {
-            if (w.size() != 2) return fail("click takes the path of a button, such as Canvas/InGamePage/RestartBtn");
-            l.kind = ScriptLine::Kind::Click;
-            l.text = w[1];
-        } else if (cmd == "toggle") {
-            if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return fail("toggle takes a path and on or off");
-            l.kind = ScriptLine::Kind::Toggle;
-            l.text = w[1];
-            l.on = w[2] == "on";
-        } else if (cmd == "ad") {
-            if (w.size() < 2) return fail("ad takes fill, fail, reward or close");
-            if (w[1] == "fill") l.kind = ScriptLine::Kind::AdFill;
-            else if (w[1] == "reward") l.kind = ScriptLine::Kind::AdReward;
-            else if (w[1] == "close") l.kind = ScriptLine::Kind::AdClose;
-            else if (w[1] == "fail") {
-                l.kind = ScriptLine::Kind::AdFail;
-                for (std::size_t i = 2; i < w.size(); ++i) l.text += (i > 2 ? " " : "") + w[i];
-                if (l.text.empty()) l.text = "No fill";
-            } else return fail("ad event '" + w[1] + "' is none of fill, fail, reward, close");
-            if (l.kind != ScriptLine::Kind::AdFail && w.size() != 2) return fail("ad " + w[1] + " takes nothing more");
-        } else if (cmd == "snapshot") {
-            if (w.size() != 1) return fail("snapshot takes nothing more");
-            l.kind = ScriptLine::Kind::Snapshot;
-        } else {
-            return fail("unknown command '" + cmd + "' (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot)");
+        const auto it = Commands().find(w[0]);
+        const std::string fault = it == Commands().end()
+                                      ? "unknown command " + Quote(w[0]) + " (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot)"
+                                      : it->second(w, l);
+        if (!fault.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + fault;
+            return false;
         }
         script.lines.push_back(l);
     }

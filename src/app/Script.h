@@ -14,7 +14,8 @@ struct ScriptLine {
     enum class Kind { WaitSeconds, WaitFrames, Key, Press, Release, TouchBegin, TouchMove, TouchEnd, Swipe, Click, Toggle, AdFill, AdFail, AdReward, AdClose, Snapshot };
     Kind kind;
     int line = 0;  // in the file, from 1
-    double amount = 0.0;
+    double amount = 0.0;  // seconds of a wait
+    int frames = 0;       // of a wait in frames
     Key key = Key::Unknown;
     Vec2 point{0.0f};
     int finger = 0;

@@ -20,18 +20,23 @@ void Take(LevelFileResult& r, Catalogue& c) {
 }  // namespace
 
 Catalogue LoadCatalogue(const std::string& folder) {
-    Catalogue catalogue;
-    const std::filesystem::path dir(folder);
-    const std::string listPath = (dir / "catalogue.json").string();
+    const std::string listPath = (std::filesystem::path(folder) / "catalogue.json").string();
     std::ifstream in(listPath);
     if (!in) {
+        Catalogue catalogue;
         catalogue.errors.push_back(listPath + ": cannot be read; no levels are loaded");
         return catalogue;
     }
     std::stringstream text;
     text << in.rdbuf();
+    return ParseCatalogue(text.str(), listPath, folder);
+}
+
+Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, const std::string& folder) {
+    Catalogue catalogue;
+    const std::filesystem::path dir(folder);
     std::string error;
-    const std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), listPath, error);
+    const std::optional<nlohmann::json> parsed = ParseJsonText(text, listPath, error);
     if (!parsed) {
         catalogue.errors.push_back(error + "; no levels are loaded");
         return catalogue;

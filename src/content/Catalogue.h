@@ -20,6 +20,9 @@ struct Catalogue {
 };
 
 Catalogue LoadCatalogue(const std::string& folder);
+// The same from the text of catalogue.json already read; `listPath` names it in messages, and the level
+// files are read from `folder`.
+Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, const std::string& folder);
 
 // The levels folder next to the program's sources, or $WARPSLIDE_LEVELS when set.
 std::string DefaultLevelsFolder();

@@ -27,6 +27,7 @@ using nlohmann::json;
 // would keep the game from ever reaching its first frame.
 constexpr int kMaxBoardSide = 1024;
 constexpr std::size_t kMaxPieces = 2048;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
 
 const std::map<std::string, PieceKind>& Classes() {
     static const std::map<std::string, PieceKind> classes = {
@@ -570,9 +571,19 @@ LevelFileResult ParseLevel(const std::string& text, const std::string& path) {
 }
 
 LevelFileResult LoadLevelFile(const std::string& path) {
+    LevelFileResult result;
+    // A catalogue may name anything, a device that never ends among it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        result.errors.push_back(path + (std::filesystem::exists(path, ec) ? ": is not a file" : ": cannot be read: there is no such file"));
+        return result;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxFileBytes) {
+        result.errors.push_back(path + ": is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; no level is that big");
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        LevelFileResult result;
         result.errors.push_back(path + ": cannot be read");
         return result;
     }

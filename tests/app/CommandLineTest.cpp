@@ -1,0 +1,86 @@
+// The program's command line: validate's exit codes and messages, run's flags and records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Program.h"
+
+namespace ws::app {
+namespace {
+
+const std::string kLevels = WS_LEVELS_DIR;
+const std::string kFixtures = WS_FIXTURES_DIR;
+
+TEST(ValidateTest, ShippedLevelsPassWithExitCodeZero) {
+    const ProgramRun folder = RunProgram("validate " + kLevels);
+    EXPECT_EQ(folder.exitCode, 0) << folder.err;
+    EXPECT_EQ(folder.out, "9 files checked, 0 faults\n");
+    const ProgramRun one = RunProgram("validate " + kLevels + "/01-first-slide.tmj");
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.out, "1 file checked, 0 faults\n");
+}
+
+TEST(ValidateTest, AFaultAnywhereGivesExitCodeOneAndNamesTheFile) {
+    const std::string bad = kFixtures + "/levels/number-overflow.tmj";
+    const ProgramRun run = RunProgram("validate " + kLevels + "/01-first-slide.tmj " + bad);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "2 files checked, 1 fault\n");
+    EXPECT_EQ(run.err.rfind("error: " + bad + ": not valid JSON: ", 0), 0u) << run.err;
+
+    const ProgramRun catalogue = RunProgram("validate " + kFixtures + "/catalogue-number-overflow");
+    EXPECT_EQ(catalogue.exitCode, 1);
+    EXPECT_NE(catalogue.err.find("catalogue.json: not valid JSON:"), std::string::npos) << catalogue.err;
+}
+
+struct Refused {
+    const char* arguments;
+    const char* says;  // somewhere on standard error
+};
+
+class RefusedFlagTest : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedFlagTest, ExitsNonZeroNamingTheFlag) {
+    const ProgramRun run = RunProgram(GetParam().arguments);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, RefusedFlagTest,
+                         ::testing::Values(Refused{"--fly", "--fly"}, Refused{"run", "--headless is required"},
+                                           Refused{"run --headless --frame-time 0", "--frame-time"},
+                                           Refused{"run --headless --frames -2", "--frames"},
+                                           Refused{"run --headless --seed x", "--seed"},
+                                           Refused{"run --headless --script /no/such/script.txt", "--script"},
+                                           Refused{"run --headless --levels /no/such/folder", "--levels"},
+                                           Refused{"validate", "paths is required"},
+                                           Refused{"validate /no/such/level.tmj", "/no/such/level.tmj"}));
+
+TEST(RunTest, FramesWithoutAScriptGiveOneSnapshotOnStandardOutput) {
+    const ProgramRun run = RunProgram("run --headless --frames 3");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto snapshot = nlohmann::json::parse(run.out);
+    EXPECT_EQ(snapshot["frame"], 3);
+    EXPECT_EQ(snapshot["gameState"], "HomeScreenOpen");
+}
+
+TEST(RunTest, ARecordGoesToItsFileAndAFailedClickNamesItsLine) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("warpslide-cli-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "play.txt") << "wait 2f\nsnapshot\nclick Canvas/InGamePage/LevelSkipBtn\nsnapshot\n";
+    const ProgramRun run = RunProgram("run --headless --script " + (folder / "play.txt").string() + " --record " + (folder / "r.jsonl").string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "warpslide: " + (folder / "play.txt").string() + ":3: the button Canvas/InGamePage/LevelSkipBtn is hidden\n");
+    EXPECT_EQ(run.out, "");
+    const std::string record = ReadAll(folder / "r.jsonl");
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << "the snapshot before the fault is kept";
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace ws::app
