@@ -97,6 +97,7 @@ public:
         CheckReferences(*data);
         CheckTeleporters(*data);
         CheckSharedCells(*data);
+        CheckSharedTriggerCells(*data);
         if (data->scaleIn && data->origin.y != 0.0f)
             Warning("map", "scaleAnimDelay rises pieces to height 0, not to OriginY " + Number(data->origin.y) + "; they end off the board's plane");
         return out_.errors.empty() ? data : nullptr;
@@ -526,6 +527,31 @@ private:
             if (!first)
                 Error(Where(p), "x/y", "stands on cell (" + std::to_string(p.cell.x) + ", " + std::to_string(p.cell.y) + ") with object " +
                                            std::to_string(it->second->id) + "; the board holds one obstacle or unit per cell");
+        }
+    }
+
+    // Only a unit sets off a piece: two pieces that units set off, on one cell, would do it to each
+    // other as the level loads.
+    void CheckSharedTriggerCells(const LevelData& data) {
+        std::map<std::pair<int, int>, const Piece*> taken;
+        for (const Piece& p : data.pieces) {
+            if (!HasTrigger(p.kind) || !Inside(data, p.cell)) continue;
+            auto [it, first] = taken.emplace(std::pair{p.cell.x, p.cell.y}, &p);
+            if (!first)
+                Error(Where(p), "x/y", "stands on cell (" + std::to_string(p.cell.x) + ", " + std::to_string(p.cell.y) + ") with " +
+                                           Where(*it->second) + "; a cell holds at most one piece that units set off");
+        }
+    }
+
+    static bool HasTrigger(PieceKind kind) {
+        switch (kind) {
+            case PieceKind::Star:
+            case PieceKind::Teleporter:
+            case PieceKind::Battery:
+            case PieceKind::Transporter:
+            case PieceKind::Switch:
+            case PieceKind::Block: return true;
+            default: return false;
         }
     }
 

@@ -33,11 +33,14 @@ void GameManager::OnLevelCompleted(int levelID) {
     // Holds the finished board still until the next load puts the counter back to 0.
     GetInput::TaskRunning.Raise(1);
 
-    if (LevelInfo::IsCollectedAllStar.Ask().value_or(false))
-        if (SaveDataManager* save = SaveDataManager::instance.get()) save->WriteLevelStarStatus(levelID, 1);
-
     const std::optional<int> current = LevelLoader::GetCurrentLevelID.Ask();
     const std::optional<int> total = LevelLoader::GetMaxLevelTotal.Ask();
+    if (SaveDataManager* save = SaveDataManager::instance.get()) {
+        if (LevelInfo::IsCollectedAllStar.Ask().value_or(false)) save->WriteLevelStarStatus(levelID, 1);
+        // The next level is the player's from now on, whether or not Next is pressed before quitting.
+        if (total && levelID >= 0 && levelID < *total - 1) save->UnlockLevel(levelID + 1);
+    }
+
     // Only buttons of levels in the catalogue exist; an ID past the end (the last level built in its
     // place) has none to refresh.
     const auto refresh = [&](int id) {

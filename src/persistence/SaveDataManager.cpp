@@ -27,10 +27,13 @@ void SaveDataManager::WriteCurrentUserLevel(int value) {
                                " is not recorded, level IDs start at 0");
         return;
     }
+    engine().store().SetInt(currentUserLevel, value);
+    UnlockLevel(value);  // requesting a level unlocks it
+}
+
+void SaveDataManager::UnlockLevel(int id) {
     KeyValueStore& store = engine().store();
-    store.SetInt(currentUserLevel, value);
-    // Requesting a level is what unlocks it, so the highest unlocked level only ever rises here.
-    if (store.GetInt(maxUnlockedLevel, 0) < value) store.SetInt(maxUnlockedLevel, value);
+    if (store.GetInt(maxUnlockedLevel, 0) < id) store.SetInt(maxUnlockedLevel, id);
 }
 
 int SaveDataManager::ReadCurrentUserLevel() { return engine().store().GetInt(currentUserLevel, 0); }

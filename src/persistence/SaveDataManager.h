@@ -21,6 +21,7 @@ public:
     void WriteCurrentUserLevel(int value);
     int ReadCurrentUserLevel();
     void WriteMaxUnlockedLevel(int value);
+    void UnlockLevel(int id);  // the highest unlocked level rises to id; it never falls here
     int ReadMaxUnlockedLevel();
     void WriteUserAudioSetting(int value);
     int ReadUserAudioSetting();

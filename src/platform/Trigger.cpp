@@ -103,7 +103,7 @@ void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& x = boxes[i];
             const Box& y = boxes[j];
-            if (!x.collider->isTrigger && !y.collider->isTrigger) continue;
+            if (x.collider->isTrigger == y.collider->isTrigger) continue;  // a trigger meets a body, never another trigger
             if (x.object == y.object || IsAncestor(*x.object, *y.object) || IsAncestor(*y.object, *x.object)) continue;
             const PairKey key{std::min(x.order, y.order), std::max(x.order, y.order)};
             const Vec3 reach = x.half + y.half;

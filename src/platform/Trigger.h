@@ -1,6 +1,7 @@
-// Trigger volumes: boxes on objects. Once per frame, after the tweens, the engine compares this frame's
+// Trigger volumes: boxes on objects. Once per frame, after the routines, the engine compares this frame's
 // overlaps with the last frame's and reports each change once: OnTriggerExit, then OnTriggerEnter, to
-// every live component on both objects, in a stable order. A box that moved continuously is swept along
+// every live component on both objects, in a stable order. Only a trigger box and a solid box (a
+// unit's body) make a pair: two triggers on one spot never set each other off, nor do two bodies. A box that moved continuously is swept along
 // its path, so a fast step never passes through a trigger unseen: crossing one inside a single frame
 // reports the entry and then the exit. Pairs with a disabled box or an inactive object are dropped
 // without an exit, as are pairs whose object was destroyed (from the call to Destroy on).

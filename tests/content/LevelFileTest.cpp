@@ -351,6 +351,12 @@ TEST_F(LevelFileTest, FaultyFilesAreRefusedWithFileObjectAndField) {
         {"obstacle outside the Obstacles layer", [](json& m) { Add(m, "Pads", R"({"id": 20, "type": "Obstacle", "x": 16, "y": 16})"); }, "",
          {"object 20 (Obstacle)", "field class", "Obstacles layer"}},
         {"two units on one cell", [](json& m) { Object(m, 4)["x"] = 32; }, "", {"object 4 (UnitMover)", "cell (1, 0)", "object 3"}},
+        {"a star on a switch's cell",
+         [](json& m) {
+             Object(m, 5)["x"] = 80;
+             Object(m, 5)["y"] = 16;
+         },
+         "", {"object 9 (SwitchToggle)", "cell (2, 2)", "object 5 (CollectableStar)"}},
         {"two objects with one id", [](json& m) { Add(m, "Stars", R"({"id": 5, "x": 80, "y": 48})"); }, "", {"object 5", "field id"}},
         {"cell size the board cannot divide back", [](json& m) {
              Property(m, "CellSize")["value"] = 0.3;

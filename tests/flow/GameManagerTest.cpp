@@ -80,6 +80,23 @@ TEST_F(GameManagerTest, StarIsRecordedOnlyWithAllStarsAndNeverCleared) {
     EXPECT_EQ(save.ReadLevelStarStatus(3), 1);
 }
 
+TEST_F(GameManagerTest, CompletionUnlocksTheNextLevelInTheCatalogueAtOnce) {
+    struct Case {
+        int stored;  // the highest unlocked level before
+        int id;      // the level completed
+        int after;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{5, 2, 5}, Case{3, 8, 9}, Case{9, 9, 9}, Case{4, 12, 4}}) {
+        SCOPED_TRACE(c.id);
+        LevelLoader::GetCurrentLevelID.Clear();
+        LevelLoader::GetMaxLevelTotal.Clear();
+        Catalogue(c.id, 10);
+        engine.store().SetInt("maxUnlockedLevel", c.stored);
+        manager.LevelCompleted.Raise(c.id);
+        EXPECT_EQ(engine.store().GetInt("maxUnlockedLevel", -1), c.after);
+    }
+}
+
 TEST_F(GameManagerTest, UnansweredStarQueryRecordsNoStar) {
     LevelInfo::IsCollectedAllStar.Clear();
     Catalogue(3, 10);

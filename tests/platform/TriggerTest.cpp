@@ -185,9 +185,11 @@ TEST(TriggerOverlap, BoxesFollowWorldScaleAndCenter) {
     }
 }
 
-TEST_F(TriggerTest, OnlyPairsWithATriggerOnUnrelatedObjectsCount) {
+TEST_F(TriggerTest, OnlyATriggerAndABodyOnUnrelatedObjectsMakeAPair) {
     Box("wall", {0, 0, 0});
     Box("unit", {0.5f, 0, 0});
+    Trigger("star", {0, 10, 0});
+    Trigger("switch", {0, 10, 0});  // two pieces on one cell
     GameObject& zone = Trigger("zone", {0, 5, 0});
     GameObject& part = engine.CreateObject("part", &zone);  // overlaps its own parent
     part.AddComponent<BoxCollider>().isTrigger = true;

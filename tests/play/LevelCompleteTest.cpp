@@ -2,6 +2,10 @@
 // it, and the next-level button goes on to the next level and unlocks it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 #include "play/PlayHelpers.h"
 
 namespace ws::play {
@@ -61,6 +65,24 @@ TEST(LevelCompleteTest, NextLevelButtonLoadsAndUnlocksTheNextLevel) {
     PressMenuBlock(game, 'L');
     EXPECT_TRUE(Interactable(game, LevelButton(1)));
     EXPECT_FALSE(Interactable(game, LevelButton(2)));
+}
+
+TEST(LevelCompleteTest, TheNextLevelStaysUnlockedWhenTheGameEndsBeforeNext) {
+    const auto folder = std::filesystem::temp_directory_path() / ("warpslide-unlock-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    app::GameOptions options;
+    options.saveFile = (folder / "save.db").string();
+    {
+        app::HeadlessGame game(options);
+        FinishLevelOne(game);
+        EXPECT_EQ(Stored(game, "maxUnlockedLevel"), 1);
+    }  // the player quits from the popup
+    app::HeadlessGame game(options);
+    game.Frames(2);
+    PressMenuBlock(game, 'L');
+    EXPECT_TRUE(Interactable(game, LevelButton(1)));
+    EXPECT_FALSE(Interactable(game, LevelButton(2)));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LevelCompleteTest, WithoutEveryStarAnEarlierStarStays) {
