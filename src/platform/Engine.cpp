@@ -65,6 +65,10 @@ void Engine::UseStore(std::unique_ptr<KeyValueStore> store) {
     if (store) services_.store = std::move(store);
 }
 
+void Engine::UseAudio(std::unique_ptr<AudioBackend> audio) {
+    if (audio) services_.audio = std::move(audio);
+}
+
 // ---- objects ----
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {

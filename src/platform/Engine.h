@@ -112,6 +112,8 @@ public:
     KeyValueStore& store() { return *services_.store; }
     // Swaps the store before the game starts (a store that logs needs the engine's log first).
     void UseStore(std::unique_ptr<KeyValueStore> store);
+    // Likewise the audio backend (a device's warnings go to the engine's log).
+    void UseAudio(std::unique_ptr<AudioBackend> audio);
     ScreenBackend& screen() { return *services_.screen; }
     AdService& ads() { return *services_.ads; }
     Display& display() { return *services_.display; }

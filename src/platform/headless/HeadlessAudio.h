@@ -1,5 +1,6 @@
 // Headless audio: plays nothing; knows how long each clip sounds in game time (length / pitch), so a
-// source reports playing for exactly that long, and records every play.
+// source reports playing for exactly that long, and records every play. Not recording, it is the silent
+// backend of a windowed run that has no sound device.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,76 @@
+#include "platform/fluidsynth/MidiRenderer.h"
+
+#include <fluidsynth.h>
+
+namespace ws {
+
+namespace {
+// The TimGM6mb instruments at FluidSynth's usual gain come out quiet; this brings a track's peaks near
+// full scale before the music source's own volume brings it down under the effects.
+constexpr double kSynthGain = 4.0;
+}  // namespace
+
+std::unique_ptr<MidiRenderer> MidiRenderer::Create(const std::string& soundFont, int sampleRate, std::string& error) {
+    // The synthesizer's own messages would go to stderr; failures are reported here, once, instead.
+    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    std::unique_ptr<MidiRenderer> r(new MidiRenderer);
+    r->settings_ = new_fluid_settings();
+    fluid_settings_setnum(r->settings_, "synth.sample-rate", sampleRate);
+    fluid_settings_setnum(r->settings_, "synth.gain", kSynthGain);
+    // A loop must not reset the synth: the last bar's tails and the reverb ring on into the first.
+    fluid_settings_setint(r->settings_, "player.reset-synth", 0);
+    r->synth_ = new_fluid_synth(r->settings_);
+    if (!r->synth_) {
+        error = "the MIDI synthesizer could not be made";
+        return nullptr;
+    }
+    if (fluid_synth_sfload(r->synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+        error = "cannot load the SoundFont " + soundFont;
+        return nullptr;
+    }
+    return r;
+}
+
+MidiRenderer::~MidiRenderer() {
+    Stop();
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+bool MidiRenderer::Start(const std::string& midiFile, bool loop, std::string& error) {
+    Stop();
+    if (!fluid_is_midifile(midiFile.c_str())) {
+        error = "not a MIDI file: " + midiFile;
+        return false;
+    }
+    player_ = new_fluid_player(synth_);
+    if (!player_ || fluid_player_add(player_, midiFile.c_str()) != FLUID_OK) {
+        error = "cannot read the MIDI file " + midiFile;
+        Stop();
+        return false;
+    }
+    fluid_player_set_loop(player_, loop ? -1 : 1);
+    if (fluid_player_play(player_) != FLUID_OK) {
+        error = "cannot play the MIDI file " + midiFile;
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void MidiRenderer::Stop() {
+    if (player_) {
+        fluid_player_stop(player_);
+        delete_fluid_player(player_);
+        player_ = nullptr;
+    }
+    if (synth_) fluid_synth_all_sounds_off(synth_, -1);
+}
+
+void MidiRenderer::Render(float* stereo, int frames) {
+    fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+}
+
+bool MidiRenderer::playing() const { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
+
+}  // namespace ws

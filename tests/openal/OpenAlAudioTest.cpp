@@ -1,0 +1,246 @@
+// The OpenAL backend heard through OpenAL Soft's wave backend: real playing state, loops, a volume or
+// pitch change reaching a playing sound, the voice limit, released voices, pause, streamed music, and
+// the silent fallbacks. Sound runs in real time here, so each test waits a fraction of a second.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/openal/OpenAlAudio.h"
+#include "support/WavFile.h"
+
+namespace ws {
+namespace {
+
+using namespace std::chrono_literals;
+
+// OpenAL Soft reads its configuration once a process: every test of this process writes the same file.
+const std::string& WaveFile() {
+    static const std::string wav = [] {
+        const std::string base = ::testing::TempDir() + "ws-openal-" + std::to_string(getpid());
+        std::ofstream(base + ".conf") << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
+                                      << "[wave]\nfile=" << base << ".wav\n";
+        setenv("ALSOFT_CONF", (base + ".conf").c_str(), 1);
+        return base + ".wav";
+    }();
+    return wav;
+}
+
+AudioClipPtr Tone(double hz, double seconds) {
+    AudioClip clip{.name = "tone", .sampleRate = 44100};
+    clip.samples.resize(static_cast<std::size_t>(seconds * 44100));
+    for (std::size_t i = 0; i < clip.samples.size(); ++i)
+        clip.samples[i] = static_cast<int16_t>(16000 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / 44100));
+    clip.length = seconds;
+    return std::make_shared<const AudioClip>(std::move(clip));
+}
+
+AudioClipPtr Track(const std::string& file) {
+    return std::make_shared<const AudioClip>(AudioClip{.name = "music", .length = 64.0, .midiFile = file});
+}
+
+// The mixer runs in real time and a busy machine delays it, so an end is waited for, not timed.
+bool EndsWithin(const AudioSource& source, std::chrono::milliseconds limit) {
+    for (auto waited = 0ms; waited < limit; waited += 10ms) {
+        if (!source.isPlaying()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return !source.isPlaying();
+}
+
+class OpenAlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open({}); }
+
+    void Open(AudioSettings settings) {
+        WaveFile();
+        engine.UseAudio(std::make_unique<HeadlessAudio>());  // one device at a time
+        engine.UseAudio(OpenAudio(settings, engine.log()));
+        audio = dynamic_cast<OpenAlAudio*>(&engine.audio());
+        ASSERT_TRUE(audio) << "the wave backend did not open";
+    }
+    // Closes the device, which finishes the file, and reads what was heard.
+    test::Wav Heard() {
+        engine.UseAudio(std::make_unique<HeadlessAudio>());
+        audio = nullptr;
+        return test::ReadWav(WaveFile());
+    }
+    AudioSource& Source(const std::string& name, AudioClipPtr clip) {
+        auto& s = engine.CreateObject(name).AddComponent<AudioSource>();
+        s.clip = std::move(clip);
+        return s;
+    }
+
+    Engine engine{{.echoLog = false}, HeadlessServices()};
+    LogCapture log{engine.log()};
+    OpenAlAudio* audio = nullptr;
+};
+
+TEST_F(OpenAlAudioTest, AClipPlaysForItsLengthAndALoopUntilStopped) {
+    AudioSource& blip = Source("Blip", Tone(660, 0.1));
+    AudioSource& hum = Source("Hum", Tone(220, 0.1));
+    hum.loop = true;
+    blip.Play();
+    hum.Play();
+    EXPECT_TRUE(blip.isPlaying());
+    EXPECT_TRUE(EndsWithin(blip, 2000ms));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hum.isPlaying());
+    hum.Stop();
+    EXPECT_FALSE(hum.isPlaying());
+    EXPECT_EQ(audio->busyVoices(), 0);
+
+    const test::Wav wav = Heard();
+    const double start = wav.Onset(0.0, 0.05);
+    ASSERT_GE(start, 0.0) << "nothing was heard";
+    EXPECT_GT(wav.Rms(wav.End(0.05) - 0.1, wav.End(0.05)), 0.05) << "the loop went on after the clip";
+    EXPECT_GT(wav.End(0.05) - start, 0.15);
+}
+
+TEST_F(OpenAlAudioTest, AVolumeOrPitchChangeReachesAPlayingSound) {
+    AudioSource& hum = Source("Hum", Tone(441, 0.5));
+    hum.loop = true;
+    hum.Play();
+    std::this_thread::sleep_for(250ms);
+    hum.volume = 0.25f;
+    std::this_thread::sleep_for(250ms);
+    hum.pitch = 2.0f;
+    std::this_thread::sleep_for(250ms);
+    hum.Stop();
+
+    // The first and the last tenth of a second heard: loud and low, then soft and an octave up.
+    const test::Wav wav = Heard();
+    const double start = wav.Onset(0.0, 0.005), end = wav.End(0.005);
+    ASSERT_GT(end - start, 0.5);
+    const double first = wav.Rms(start + 0.02, start + 0.12), last = wav.Rms(end - 0.12, end - 0.02);
+    EXPECT_NEAR(last / first, 0.25, 0.05);
+    EXPECT_NEAR(wav.Crossings(start + 0.02, start + 0.12), 441, 25);
+    EXPECT_NEAR(wav.Crossings(end - 0.12, end - 0.02), 882, 35);
+}
+
+TEST_F(OpenAlAudioTest, WhenEveryVoiceIsBusyTheOldestYieldsAndLoopsYieldLast) {
+    Open({.voices = 3});
+    AudioSource& loop = Source("Loop", Tone(220, 0.5));
+    loop.loop = true;
+    AudioSource& first = Source("First", Tone(330, 2.0));
+    AudioSource& second = Source("Second", Tone(440, 2.0));
+    AudioSource& third = Source("Third", Tone(550, 2.0));
+    loop.Play();
+    first.Play();
+    second.Play();
+    third.Play();
+    EXPECT_TRUE(loop.isPlaying()) << "the oldest, but it loops";
+    EXPECT_FALSE(first.isPlaying()) << "the oldest of the rest yields";
+    EXPECT_TRUE(second.isPlaying());
+    EXPECT_TRUE(third.isPlaying());
+    EXPECT_EQ(audio->busyVoices(), 3);
+
+    second.Play();  // a source that plays again keeps to one voice
+    EXPECT_TRUE(third.isPlaying());
+    EXPECT_EQ(audio->busyVoices(), 3);
+}
+
+TEST_F(OpenAlAudioTest, ASourceThatGoesReleasesItsVoice) {
+    AudioSource& hum = Source("Hum", Tone(220, 0.5));
+    hum.loop = true;
+    hum.Play();
+    EXPECT_EQ(audio->busyVoices(), 1);
+    hum.gameObject().Destroy();
+    engine.Step();
+    EXPECT_EQ(audio->busyVoices(), 0);
+}
+
+TEST_F(OpenAlAudioTest, PausedSoundHoldsItsPlace) {
+    AudioSource& blip = Source("Blip", Tone(660, 0.2));
+    blip.Play();
+    audio->SetPaused(true);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(blip.isPlaying()) << "paused, not over";
+    audio->SetPaused(false);
+    EXPECT_TRUE(EndsWithin(blip, 2000ms));
+}
+
+TEST_F(OpenAlAudioTest, MusicStreamsWithoutAGapWhileTheGameIsSlow) {
+    AudioSource& music = Source("Music", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));
+    music.loop = true;
+    music.volume = 0.15f;
+    music.Play();
+    for (int frame = 0; frame < 12; ++frame) {  // frames of 100 ms
+        std::this_thread::sleep_for(100ms);
+        engine.Step();
+    }
+    EXPECT_TRUE(music.isPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+
+    // The SoundFont loads on the stream's thread, so the music may start late on a busy machine.
+    const test::Wav wav = Heard();
+    const double start = wav.Onset(0.0, 0.005), end = wav.End(0.005);
+    ASSERT_GE(start, 0.0) << "no music";
+    ASSERT_GT(end - start, 0.4);
+    EXPECT_GT(wav.Rms(start, end), 0.01);
+    for (double t = start + 0.05; t + 0.02 < end; t += 0.01)
+        ASSERT_GT(wav.Rms(t, t + 0.02), 1e-4) << "a gap at " << t - start << " s";
+    EXPECT_LT(wav.peakRaw, 32767);
+}
+
+TEST_F(OpenAlAudioTest, WithoutTheSoundFontOneWarningAndNoMusic) {
+    Open({.soundFont = "/nonexistent/GeneralUser.sf2"});
+    AudioSource& music = Source("Music", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));
+    music.loop = true;
+    for (int i = 0; i < 3; ++i) {
+        music.Play();
+        std::this_thread::sleep_for(50ms);
+        engine.Step();
+    }
+    EXPECT_FALSE(music.isPlaying());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find("/nonexistent/GeneralUser.sf2"), std::string::npos) << log.lines()[0].text;
+
+    AudioSource& blip = Source("Blip", Tone(660, 0.5));
+    blip.Play();
+    EXPECT_TRUE(blip.isPlaying()) << "the effects still sound";
+}
+
+TEST_F(OpenAlAudioTest, TurnedOffIsSilentAndSaysSo) {
+    engine.UseAudio(OpenAudio({.enabled = false}, engine.log()));
+    EXPECT_TRUE(dynamic_cast<HeadlessAudio*>(&engine.audio()));
+    AudioSource& blip = Source("Blip", Tone(660, 0.5));
+    blip.Play();
+    EXPECT_TRUE(blip.isPlaying()) << "the game's timing of sounds holds";
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().level, LogLevel::Info);
+}
+
+// What the child process of the test below does: OpenAL Soft reads the drivers named here afresh.
+[[noreturn]] void OpenWithoutADevice() {
+    setenv("ALSOFT_DRIVERS", "nonexistent", 1);
+    Engine engine{{.echoLog = false}, HeadlessServices()};
+    LogCapture log(engine.log());
+    engine.UseAudio(OpenAudio({}, engine.log()));
+    const bool silent = dynamic_cast<HeadlessAudio*>(&engine.audio()) != nullptr;
+    const bool warned = log.lines().size() == 1 && log.lines()[0].level == LogLevel::Warning;
+    std::exit(silent && warned ? 0 : 1);
+}
+
+TEST(OpenAlNoDeviceTest, NoDeviceIsOneWarningAndASilentBackend) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenWithoutADevice(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace ws
