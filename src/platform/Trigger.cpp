@@ -29,6 +29,12 @@ struct Box {
     Vec3 half{0.0f};
 };
 
+// A pair whose one box stopped being live: the side that stays, and the object that left.
+struct Leave {
+    std::size_t stay = 0;
+    std::shared_ptr<GameObject> left;
+};
+
 uint64_t JumpsInHierarchy(const GameObject& object) {
     uint64_t jumps = 0;
     for (const GameObject* o = &object; o; o = o->parent()) jumps += o->jumpCount();
@@ -83,7 +89,7 @@ void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
         box.half = raw->WorldHalfExtents();
         box.previous = box.center;
         const GameObject* parent = box.object->parent();
-        const Track now{box.center, JumpsInHierarchy(*box.object), parent ? parent->id() : 0};
+        const Track now{box.center, JumpsInHierarchy(*box.object), parent ? parent->id() : 0, box.collider};
         // A box seen for the first time, or moved by a jump or a new parent, has no path to sweep.
         if (auto it = tracks_.find(box.order);
             it != tracks_.end() && it->second.jumps == now.jumps && it->second.parentId == now.parentId)
@@ -91,7 +97,7 @@ void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
         tracks.emplace(box.order, now);
         boxes.push_back(std::move(box));
     }
-    tracks_ = std::move(tracks);
+    const std::map<uint64_t, Track> previousTracks = std::exchange(tracks_, std::move(tracks));
 
     std::map<uint64_t, std::size_t> indexOf;
     for (std::size_t i = 0; i < boxes.size(); ++i) indexOf.emplace(boxes[i].order, i);
@@ -117,10 +123,23 @@ void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
 
     std::sort(crossings.begin(), crossings.end());
 
-    // Last frame's pairs whose boxes are both still here but apart; the rest are dropped silently.
+    // Last frame's pairs whose boxes are both still here but apart, and those whose one box stopped
+    // being live without going; the rest are dropped silently.
     std::vector<PairKey> exits;
-    for (const PairKey& key : overlaps_)
-        if (!overlaps.contains(key) && indexOf.contains(key.a) && indexOf.contains(key.b)) exits.push_back(key);
+    std::vector<Leave> leaves;
+    for (const PairKey& key : overlaps_) {
+        if (overlaps.contains(key)) continue;
+        const bool hasA = indexOf.contains(key.a);
+        const bool hasB = indexOf.contains(key.b);
+        if (hasA && hasB) {
+            exits.push_back(key);
+        } else if (hasA != hasB) {
+            const auto track = previousTracks.find(hasA ? key.b : key.a);
+            std::shared_ptr<BoxCollider> left = track == previousTracks.end() ? nullptr : track->second.collider.lock();
+            if (left && !left->gameObject().destroyPending())
+                leaves.push_back({indexOf.at(hasA ? key.a : key.b), left->gameObject().shared_from_this()});
+        }
+    }
     std::vector<PairKey> entries = crossings;
     for (const PairKey& key : overlaps)
         if (!overlaps_.contains(key)) entries.push_back(key);
@@ -151,15 +170,30 @@ void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
         return stillLive(first, second);
     };
 
+    // The box still live hears that the other left; the one that left is not live to hear it.
+    auto reportLeave = [&](const Leave& leave) {
+        const Box& stay = boxes[leave.stay];
+        const std::vector<std::shared_ptr<Component>> listeners = stay.object->components();
+        for (const auto& listener : listeners) {
+            if (!stay.collider->isActiveAndEnabled() || stay.object->destroyPending()) return;
+            if (listener->isActiveAndEnabled()) listener->OnTriggerExit(*leave.left);
+        }
+    };
+
     for (const PairKey& key : exits) report(key, false);
-    // A pass straight through the other box reports its exit after every entry of this frame.
+    for (const Leave& leave : leaves) reportLeave(leave);
+    // A pass straight through the other box reports its exit after every entry of this frame. A pair
+    // whose box an entry stopped is kept, so the next pass reports its leave, unless a side is going.
     std::vector<PairKey> crossed;
     for (const PairKey& key : entries) {
         const bool live = report(key, true);
-        if (std::binary_search(crossings.begin(), crossings.end(), key)) {
-            if (live) crossed.push_back(key);
-        } else if (!live) {
+        const bool crossing = std::binary_search(crossings.begin(), crossings.end(), key);
+        if (live) {
+            if (crossing) crossed.push_back(key);
+        } else if (boxes[indexOf.at(key.a)].object->destroyPending() || boxes[indexOf.at(key.b)].object->destroyPending()) {
             overlaps_.erase(key);
+        } else {
+            overlaps_.insert(key);
         }
     }
     for (const PairKey& key : crossed) report(key, false);

@@ -3,8 +3,9 @@
 // every live component on both objects, in a stable order. Only a trigger box and a solid box (a
 // unit's body) make a pair: two triggers on one spot never set each other off, nor do two bodies. A box that moved continuously is swept along
 // its path, so a fast step never passes through a trigger unseen: crossing one inside a single frame
-// reports the entry and then the exit. Pairs with a disabled box or an inactive object are dropped
-// without an exit, as are pairs whose object was destroyed (from the call to Destroy on).
+// reports the entry and then the exit. A box that stops being live inside another (disabled, or its
+// object deactivated: a unit that died) leaves it: the next pass reports the exit to the side still
+// live. A box whose object is going (from the call to Destroy on) leaves silently.
 //
 // Boxes stay axis-aligned: the object's world scale stretches them, its rotation is ignored.
 // A box scaled to nothing on an axis is a point there and still overlaps a box it lies strictly inside.
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -54,6 +56,7 @@ private:
         Vec3 center{0.0f};
         uint64_t jumps = 0;     // jump count of the object and its ancestors
         uint64_t parentId = 0;  // a new parent moves the box without a path
+        std::weak_ptr<BoxCollider> collider;  // to tell a box that left the pass from one that went
     };
     std::set<PairKey> overlaps_;
     std::map<uint64_t, Track> tracks_;  // by collider creation order

@@ -85,6 +85,17 @@ TEST_F(SwitchTest, EveryEntryTurnsOnAndEveryExitTurnsOffWithTheSoundOnEntryOnly)
     EXPECT_EQ(Count(Heard(), "switchOn"), 3);
 }
 
+TEST_F(SwitchTest, AUnitThatDiesOnTheSwitchTurnsItOff) {
+    SwitchToggle& sw = Switch();
+    Follower(&sw);
+    GameObject& unit = Unit("Unit", {0, 0, 0});
+    engine.Step();
+    ASSERT_EQ(calls, (std::vector<std::string>{"on"}));
+    unit.SetActive(false);  // as its death leaves it
+    engine.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"on", "off"}));
+}
+
 TEST_F(SwitchTest, SwitchColoursItsSecondMaterialAndItsFollowersFirst) {
     SwitchToggle& sw = Switch();
     SwitchEffect& follower = Follower(&sw);

@@ -114,6 +114,22 @@ TEST_F(TeleporterTest, SlidingAcrossWhileUnchargedLeavesNothingForALaterCharge) 
     EXPECT_TRUE(board.Lifting());
 }
 
+TEST_F(TeleporterTest, APlayerThatDiedOnItIsNotLiftedByALaterCharge) {
+    TeleporterBoard board(*this, 1);
+    engine.Step();
+    board.PlayerOntoTeleporter();
+    ASSERT_TRUE(board.teleporter.isPlayerStandingOn);
+    board.player.SetActive(false);  // as its death leaves it
+    engine.Step();
+    EXPECT_FALSE(board.teleporter.isPlayerStandingOn);
+
+    board.PickUp(0);
+    engine.Advance(10);
+    EXPECT_TRUE(board.teleporter.canTeleport);
+    EXPECT_FALSE(board.Lifting());
+    EXPECT_FALSE(Has(Heard(), "win"));
+}
+
 TEST_F(TeleporterTest, WithThreeBatteriesTheActiveEffectStartsOnTheThird) {
     TeleporterBoard board(*this, 3);
     engine.Step();

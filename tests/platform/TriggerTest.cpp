@@ -228,20 +228,29 @@ TEST_F(TriggerTest, OnlyLiveComponentsHearIt) {
     EXPECT_EQ(Step(), (Calls{"gate enter unit", "unit enter gate"}));
 }
 
-TEST(TriggerDrop, ABoxThatStopsBeingLiveLeavesWithoutAnExit) {
-    const std::pair<const char*, std::function<void(GameObject&)>> ways[] = {
-        {"box disabled", [](GameObject& o) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
-        {"object deactivated", [](GameObject& o) { o.SetActive(false); }},
-        {"object destroyed", [](GameObject& o) { o.Destroy(); }},
+TEST(TriggerDrop, ABoxThatStopsBeingLiveLeavesAndOneThatGoesLeavesSilently) {
+    const struct {
+        const char* name;
+        std::function<void(GameObject& gate, GameObject& unit)> stop;
+        Calls heard;
+    } ways[] = {
+        {"box disabled", [](GameObject&, GameObject& unit) { unit.GetComponent<BoxCollider>()->SetEnabled(false); }, {"gate exit unit"}},
+        {"unit deactivated", [](GameObject&, GameObject& unit) { unit.SetActive(false); }, {"gate exit unit"}},
+        {"volume deactivated", [](GameObject& gate, GameObject&) { gate.SetActive(false); }, {"unit exit gate"}},
+        {"unit destroyed", [](GameObject&, GameObject& unit) { unit.Destroy(); }, {}},
+        {"unit deactivated and destroyed", [](GameObject&, GameObject& unit) {
+             unit.SetActive(false);
+             unit.Destroy();
+         }, {}},
     };
-    for (const auto& [name, stop] : ways) {
-        SCOPED_TRACE(name);
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
         Scene s;
-        s.Trigger("gate", {0, 0, 0});
+        GameObject& gate = s.Trigger("gate", {0, 0, 0});
         GameObject& unit = s.Box("unit", {0, 0, 0});
         EXPECT_EQ(s.Step().size(), 2u);
-        stop(unit);
-        EXPECT_EQ(s.Step(), Calls{});
+        w.stop(gate, unit);
+        EXPECT_EQ(s.Step(), w.heard);
         EXPECT_EQ(s.Step(), Calls{});
     }
     // A box destroyed in the frame it arrives enters nothing.
@@ -282,15 +291,20 @@ TEST_F(TriggerTest, DestroyingInsideAnEnterCallbackIsSafe) {
     EXPECT_EQ(Step(), Calls{});
 }
 
-TEST_F(TriggerTest, DisablingABoxInsideAPassThroughSkipsItsExit) {
+TEST_F(TriggerTest, ABoxDisabledByAnEntryLeavesInTheNextPass) {
     GameObject& gate = Trigger("gate", {0, 0, 0});
     gate.GetComponent<Recorder>()->onEnter = [](GameObject& other) {
         other.GetComponent<BoxCollider>()->SetEnabled(false);
     };
     GameObject& unit = Box("unit", {-10, 0, 0});
+    GameObject& sitter = Box("sitter", {-10, 5, 0});
     Step();
-    unit.SetPosition({10, 0, 0});
-    EXPECT_EQ(Step(), Calls{"gate enter unit"});
+    unit.SetPosition({10, 0, 0});  // straight through the gate
+    EXPECT_EQ(Step(), Calls{"gate enter unit"}) << "its box stopped inside the entry: no pass-through exit";
+    EXPECT_EQ(Step(), Calls{"gate exit unit"});
+    sitter.SetPosition({0, 0, 0});  // onto the gate, and stays
+    EXPECT_EQ(Step(), Calls{"gate enter sitter"});
+    EXPECT_EQ(Step(), Calls{"gate exit sitter"});
     EXPECT_EQ(Step(), Calls{});
 }
 
