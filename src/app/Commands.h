@@ -19,6 +19,22 @@ struct RunOptions {
     bool log = false;        // echo the game's log to stderr
 };
 
+struct PlayOptions {
+    std::string levels;      // folder with catalogue.json; empty: the default
+    std::string save;        // save file; empty: the player's data directory
+    uint64_t seed = 1;
+    bool fullscreen = false;
+    int width = 414;         // the window's logical size
+    int height = 736;
+    bool debugGrid = false;  // the grid debug view from the start (F1 toggles it)
+    double adFillRate = 0.9; // share of ad loads that fill
+    double adDelay = 2.0;    // seconds from an ad load to its answer
+    std::string script;      // empty: the player plays
+};
+
+// Opens the window and plays; returns the process exit code (1 when no display can be opened).
+int RunWindowed(const PlayOptions& options);
+
 // Runs the game without a window; returns the process exit code.
 int RunHeadless(const RunOptions& options);
 

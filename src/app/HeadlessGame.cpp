@@ -1,9 +1,10 @@
 #include "app/HeadlessGame.h"
 
-#include <charconv>
 #include <map>
 
 #include "ads/AdManager.h"
+#include "app/GameScene.h"
+#include "app/ScenePath.h"
 #include "ads/GoogleMobileAdController.h"
 #include "content/Scene.h"
 #include "flow/GameManager.h"
@@ -76,8 +77,6 @@ void EachInTree(GameObject& o, const std::string& path, Fn&& fn) {
 }  // namespace
 
 HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
-    catalogue_ = content::LoadCatalogue(options_.levelsFolder.empty() ? content::DefaultLevelsFolder() : options_.levelsFolder);
-
     EngineServices services = HeadlessServices(options_.seed);
     ads_ = static_cast<SimulatedAdService*>(services.ads.get());
     audio_ = static_cast<HeadlessAudio*>(services.audio.get());
@@ -85,13 +84,7 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
                                        std::move(services));
     recorder_ = std::make_unique<Recorder>(engine_->log());
     if (!options_.saveFile.empty()) engine_->UseStore(OpenSaveStore(options_.saveFile, engine_->log()));
-    for (const auto& e : catalogue_.errors) engine_->log().Error(e);
-    for (const auto& w : catalogue_.warnings) engine_->log().Warning(w);
-
-    content::SceneSettings scene;
-    scene.levels = catalogue_.levels;
-    scene.menu = catalogue_.menu;
-    engine_->Instantiate(content::MakeGameScene(std::move(scene)));
+    catalogue_ = BuildGameScene(*engine_, options_.levelsFolder);
 }
 
 HeadlessGame::~HeadlessGame() {
@@ -120,64 +113,16 @@ void HeadlessGame::Swipe(Vec2 direction) {
     Frames(1);
 }
 
-GameObject* HeadlessGame::Find(const std::string& path) const {
-    GameObject* at = engine_->Find("Game");
-    std::string_view rest = path;
-    while (at && !rest.empty()) {
-        const auto slash = rest.find('/');
-        std::string part(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        int nth = 1;  // "LevelBtn#3": the third child of that name
-        if (const auto hash = part.find('#'); hash != std::string::npos) {
-            std::from_chars(part.data() + hash + 1, part.data() + part.size(), nth);
-            part.resize(hash);
-        }
-        GameObject* next = nullptr;
-        for (const auto& child : at->children())
-            if (child->name() == part && --nth == 0) {
-                next = child.get();
-                break;
-            }
-        at = next;
-    }
-    return at;
-}
+GameObject* HeadlessGame::Find(const std::string& path) const { return FindInGame(*engine_, path); }
 
 bool HeadlessGame::Click(const std::string& path, std::string& error) {
-    GameObject* o = Find(path);
-    Button* button = o ? o->GetComponent<Button>() : nullptr;
-    if (!button) {
-        error = "no button at " + path;
-        return false;
-    }
-    if (!o->activeInHierarchy()) {
-        error = "the button " + path + " is hidden";
-        return false;
-    }
-    if (!button->interactable) {
-        error = "the button " + path + " is not interactable";
-        return false;
-    }
-    return button->Click();
+    Button* button = PressableButton(*engine_, path, error);
+    return button && button->Click();
 }
 
 bool HeadlessGame::SetToggle(const std::string& path, bool on, std::string& error) {
-    GameObject* o = Find(path);
-    Toggle* toggle = o ? o->GetComponent<Toggle>() : nullptr;
-    if (!toggle) {
-        error = "no toggle at " + path;
-        return false;
-    }
-    if (!o->activeInHierarchy()) {
-        error = "the toggle " + path + " is hidden";
-        return false;
-    }
-    if (toggle->isOn() == on) return true;
-    if (!on && toggle->group) {
-        error = "the toggle " + path + " is in a group: turn another one on instead";
-        return false;
-    }
-    return toggle->Click();
+    Toggle* toggle = ToggleToTap(*engine_, path, on, error);
+    return toggle ? toggle->Click() : error.empty();
 }
 
 void HeadlessGame::StopRecording() {

@@ -34,6 +34,9 @@ bool Execute(HeadlessGame& game, const ScriptLine& l, std::ostream& record, std:
         case K::AdReward: game.AdReward(); return true;
         case K::AdClose: game.AdClose(); return true;
         case K::Snapshot: record << game.Snapshot().dump() << '\n'; return true;
+        case K::Tap:
+        case K::Screenshot: error = "tap and screenshot need the window: run the script with play --script"; return false;
+        case K::Quit: return true;
     }
     return true;
 }
@@ -79,6 +82,7 @@ int RunHeadless(const RunOptions& options) {
     const ScriptLine* lastSnapshot = last == script.lines.rend() ? nullptr : &*last;
     if (!lastSnapshot) game.StopRecording();
     for (const ScriptLine& line : script.lines) {
+        if (line.kind == ScriptLine::Kind::Quit) break;
         std::string error;
         const bool done = Execute(game, line, record, error);
         if (&line == lastSnapshot) game.StopRecording();

@@ -128,10 +128,33 @@ std::string ReadSnapshot(const Words& w, ScriptLine& l) {
     return {};
 }
 
+std::string ReadTap(const Words& w, ScriptLine& l) {
+    double x = 0, y = 0;
+    if (w.size() != 3 || !Finite(w[1], x) || !Finite(w[2], y) || std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        return "tap takes a point of the 414 x 736 frame: two numbers";
+    l.kind = ScriptLine::Kind::Tap;
+    l.point = {static_cast<float>(x), static_cast<float>(y)};
+    return {};
+}
+
+std::string ReadScreenshot(const Words& w, ScriptLine& l) {
+    if (w.size() != 2) return "screenshot takes one file name, such as menu.png";
+    l.kind = ScriptLine::Kind::Screenshot;
+    l.text = w[1];
+    return {};
+}
+
+std::string ReadQuit(const Words& w, ScriptLine& l) {
+    if (w.size() != 1) return "quit takes nothing more";
+    l.kind = ScriptLine::Kind::Quit;
+    return {};
+}
+
 const std::map<std::string, CommandReader>& Commands() {
     static const std::map<std::string, CommandReader> commands = {
         {"wait", ReadWait},     {"key", ReadKey},       {"press", ReadKey},  {"release", ReadKey}, {"touch", ReadTouch},
-        {"swipe", ReadSwipe},   {"click", ReadClick},   {"toggle", ReadToggle}, {"ad", ReadAd},    {"snapshot", ReadSnapshot}};
+        {"swipe", ReadSwipe},   {"click", ReadClick},   {"toggle", ReadToggle}, {"ad", ReadAd},    {"snapshot", ReadSnapshot},
+        {"tap", ReadTap},       {"screenshot", ReadScreenshot}, {"quit", ReadQuit}};
     return commands;
 }
 
@@ -157,7 +180,7 @@ bool ParseScript(const std::string& text, const std::string& name, Script& scrip
         l.line = number;
         const auto it = Commands().find(w[0]);
         const std::string fault = it == Commands().end()
-                                      ? "unknown command " + Quote(w[0]) + " (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot)"
+                                      ? "unknown command " + Quote(w[0]) + " (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot, tap, screenshot, quit)"
                                       : it->second(w, l);
         if (!fault.empty()) {
             error = name + ":" + std::to_string(number) + ": " + fault;

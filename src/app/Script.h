@@ -11,7 +11,7 @@
 namespace ws::app {
 
 struct ScriptLine {
-    enum class Kind { WaitSeconds, WaitFrames, Key, Press, Release, TouchBegin, TouchMove, TouchEnd, Swipe, Click, Toggle, AdFill, AdFail, AdReward, AdClose, Snapshot };
+    enum class Kind { WaitSeconds, WaitFrames, Key, Press, Release, TouchBegin, TouchMove, TouchEnd, Swipe, Click, Toggle, AdFill, AdFail, AdReward, AdClose, Snapshot, Tap, Screenshot, Quit };
     Kind kind;
     int line = 0;  // in the file, from 1
     double amount = 0.0;  // seconds of a wait
@@ -19,7 +19,7 @@ struct ScriptLine {
     Key key = Key::Unknown;
     Vec2 point{0.0f};
     int finger = 0;
-    std::string text;  // a path or a message
+    std::string text;  // a path, a message or a file name
     bool on = true;
 };
 

@@ -1,4 +1,4 @@
-// warpslide: one program with subcommands: play (the window), run --headless, validate, solve.
+// warpslide: one program with subcommands: play (the window, the default), run --headless, validate, solve.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -7,10 +7,44 @@
 
 #include "app/Commands.h"
 
+namespace {
+
+// "414x736" -> 414, 736; throws a validation error naming the flag otherwise.
+void ParseSize(const std::string& text, ws::app::PlayOptions& play) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 16384 || h > 16384)
+        throw CLI::ValidationError("--size", "'" + text + "' is no window size: give WIDTHxHEIGHT, such as 414x736 (64 to 16384 each)");
+    play.width = w;
+    play.height = h;
+}
+
+// The window's flags, on the program itself (warpslide alone plays) and on its play subcommand.
+void AddPlayOptions(CLI::App& app, ws::app::PlayOptions& play) {
+    app.add_option("--levels", play.levels, "Folder holding catalogue.json and the level files")->check(CLI::ExistingDirectory);
+    app.add_option("--save", play.save, "Save file (SQLite); default: warpslide/save.db in the XDG data directory");
+    app.add_option("--seed", play.seed, "Seed of the random source");
+    app.add_flag("--fullscreen", play.fullscreen, "Fill the screen");
+    app.add_option_function<std::string>("--size", [&play](const std::string& s) { ParseSize(s, play); },
+                                         "Window size in points, WIDTHxHEIGHT (default 414x736)");
+    app.add_flag("--debug-grid", play.debugGrid, "Show the grid debug view: a sphere on every cell, red when taken (F1 toggles it)");
+    app.add_option("--ad-fill-rate", play.adFillRate, "Share of simulated ad loads that fill (default 0.9)")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-delay", play.adDelay, "Seconds from a simulated ad load to its answer (default 2)")->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--script", play.script, "Drive the window with a script (docs/runner.md), with tap, screenshot and quit")->check(CLI::ExistingFile);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App app{"warpslide: a 3D sliding-block puzzle. Swipe or press W, A, S, D to push every unit at once."};
+    CLI::App app{"warpslide: a 3D sliding-block puzzle. Swipe or press W, A, S, D (or the arrows) to push every unit at once.\n"
+                 "Without a subcommand it plays in a window, like `warpslide play`."};
     app.set_version_flag("--version", std::string("warpslide ") + WS_VERSION);
     app.require_subcommand(0, 1);
+
+    ws::app::PlayOptions play;
+    AddPlayOptions(app, play);
+    auto* playCommand = app.add_subcommand("play", "Play in a window (the default)");
+    AddPlayOptions(*playCommand, play);
 
     ws::app::RunOptions run;
     auto* runCommand = app.add_subcommand("run", "Run the game without a window, driven by a script, writing a JSON record");
@@ -35,15 +69,18 @@ int main(int argc, char** argv) {
     solveCommand->add_flag("--json", solve.json, "Print the results as JSON");
     solveCommand->add_option("--max-states", solve.maxStates, "Give up on a level after this many boards at rest")->check(CLI::PositiveNumber);
 
+    // The window's flags given before another subcommand belong to no command that would use them.
+    for (CLI::Option* option : app.get_options())
+        if (option->get_name() != "--help" && option->get_name() != "--version") {
+            runCommand->excludes(option);
+            validate->excludes(option);
+            solveCommand->excludes(option);
+        }
+
     CLI11_PARSE(app, argc, argv);
 
     if (*runCommand) return ws::app::RunHeadless(run);
     if (*validate) return ws::app::ValidateLevels(validatePaths);
     if (*solveCommand) return ws::app::SolveLevels(solve);
-    // The windowed face comes later; until then say how to play without it.
-    std::printf("warpslide %s: the window is not built yet. Play without one:\n"
-                "  warpslide run --headless --script docs/examples/level1.txt   (a scripted game, JSON record on stdout)\n"
-                "  warpslide --help                                              (every subcommand and flag)\n",
-                WS_VERSION);
-    return 0;
+    return ws::app::RunWindowed(play);
 }

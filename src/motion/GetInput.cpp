@@ -40,11 +40,13 @@ void GetInput::OnUpdate() {
     if (totalBgTask > 0) return;  // the board is still moving: input is dropped, not queued
     const Input& input = engine().input();
 
+    // The arrow keys push like the letters beside them; the same first-match order holds.
+    const auto released = [&](Key letter, Key arrow) { return input.GetKeyUp(letter) || input.GetKeyUp(arrow); };
     std::optional<Vec2> direction;
-    if (input.GetKeyUp(Key::A)) direction = Direction::left;
-    else if (input.GetKeyUp(Key::D)) direction = Direction::right;
-    else if (input.GetKeyUp(Key::W)) direction = Direction::up;
-    else if (input.GetKeyUp(Key::S)) direction = Direction::down;
+    if (released(Key::A, Key::Left)) direction = Direction::left;
+    else if (released(Key::D, Key::Right)) direction = Direction::right;
+    else if (released(Key::W, Key::Up)) direction = Direction::up;
+    else if (released(Key::S, Key::Down)) direction = Direction::down;
     if (direction) moveDir.Raise(*direction);
 
     HandleTouchInput();

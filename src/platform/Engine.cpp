@@ -290,7 +290,16 @@ void Engine::Step(float frameTime) {
     triggers_->Step(colliders);
 
     EndOfFrame();
+    Render();
     services_.audio->Update();
+}
+
+void Engine::Render() {
+    const int width = services_.display->drawableWidth(), height = services_.display->drawableHeight();
+    if (!services_.renderer || width <= 0 || height <= 0) return;
+    services_.renderer->Render(*this, width, height);
+    services_.display->Present();
+    services_.screen->FrameDrawn(*this);  // after the frame is drawn, so a capture shows what the player saw
 }
 
 void Engine::HandleDisplayEvents() {

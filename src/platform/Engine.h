@@ -12,7 +12,9 @@
 //   7. trigger volumes: overlaps of this frame against the last one; exits, then entries, are dispatched
 //   8. end of frame: destroyed objects are disabled (OnDisable), then OnDestroy, then removed;
 //      a scene change requested this frame builds the new scene
-//   9. the audio backend catches up
+//   9. render: when a renderer is given and the display has a drawable (none while minimised), the
+//      renderer draws the scene, the display presents it, then screenshots asked for this frame are taken
+//  10. the audio backend catches up
 // Routines resume after the tweens, so a routine waiting for steps to end sees an arrival in the frame
 // it happens and can start the next step at once: no frame's input falls between two steps of a slide.
 // Components created during a frame get their OnStart in the next frame's step 3; tweens and routines
@@ -35,6 +37,7 @@
 #include "platform/Screen.h"
 #include "platform/Store.h"
 #include "platform/Random.h"
+#include "platform/Renderer.h"
 #include "platform/Template.h"
 
 namespace ws {
@@ -52,6 +55,7 @@ struct EngineServices {
     std::unique_ptr<AdService> ads;
     std::unique_ptr<WallClock> clock;
     std::unique_ptr<Display> display;
+    std::unique_ptr<Renderer> renderer;  // optional: without one nothing is drawn (headless)
 };
 
 struct EngineOptions {
@@ -117,6 +121,7 @@ public:
     ScreenBackend& screen() { return *services_.screen; }
     AdService& ads() { return *services_.ads; }
     Display& display() { return *services_.display; }
+    Renderer* renderer() { return services_.renderer.get(); }
     // The window asked to close; the run that steps the engine ends.
     bool quitRequested() const { return quitRequested_; }
 
@@ -138,6 +143,7 @@ private:
     void StopRoutines(const Component& owner, const std::string* name);
 
     void HandleDisplayEvents();
+    void Render();
     void RunStarts();
     void RunUpdates();
     void RunRoutines();

@@ -6,6 +6,8 @@
 
 namespace ws {
 
+class Engine;
+
 class ScreenBackend {
 public:
     virtual ~ScreenBackend() = default;
@@ -14,6 +16,8 @@ public:
     // Writes the screen at `scale` times its resolution to the PNG file at `path`.
     virtual void CaptureScreenshot(const std::string& path, int scale) = 0;
     virtual bool FileExists(const std::string& path) const;
+    // The engine's render step has drawn this frame: captures asked for during it can be taken now.
+    virtual void FrameDrawn(Engine& /*engine*/) {}
 };
 
 }  // namespace ws

@@ -101,6 +101,10 @@ public:
     Color backdrop{0, 0, 0, 0};
 };
 
+// While live, the object it is on is a modal canvas (an ad on screen): a touch reaches only the controls
+// below it, and no key or swipe reaches the game.
+class ModalCanvas : public Component {};
+
 // Lays its active children's controls out in rows, left to right and top to bottom, inside its own
 // rectangle; a child without a control, or switched off, takes no cell.
 class GridLayout : public UiElement {

@@ -65,8 +65,11 @@ TEST_P(ScriptFaultTest, IsNamedWithFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ScriptFaultTest,
-    ::testing::Values(Fault{"jump", "unknown command 'jump' (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot)"},
+    ::testing::Values(Fault{"jump", "unknown command 'jump' (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot, tap, screenshot, quit)"},
                       Fault{"wait", "wait takes one amount: 'wait 1.5s', 'wait 30f' or 'wait 2'"},
+                      Fault{"tap 10", "tap takes a point of the 414 x 736 frame: two numbers"},
+                      Fault{"screenshot", "screenshot takes one file name, such as menu.png"},
+                      Fault{"quit now", "quit takes nothing more"},
                       Fault{"wait -1", "'-1' is not an amount of seconds from 0 to 86400"},
                       Fault{"wait 1e300", "'1e300' is not an amount of seconds from 0 to 86400"},
                       Fault{"wait nan", "'nan' is not an amount of seconds from 0 to 86400"},

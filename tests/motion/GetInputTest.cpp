@@ -81,7 +81,7 @@ TEST_F(GetInputTest, SwipeNeedsToBeQuickAndLongerThanTheThreshold) {
     }
 }
 
-TEST_F(GetInputTest, OnlyTheFirstReleasedKeyCounts) {
+TEST_F(GetInputTest, OnlyTheFirstReleasedKeyOrArrowCounts) {
     struct Case {
         std::vector<Key> released;
         std::optional<Vec2> expected;
@@ -93,6 +93,10 @@ TEST_F(GetInputTest, OnlyTheFirstReleasedKeyCounts) {
         {{Key::S, Key::W}, Direction::up},
         {{Key::S}, Direction::down},
         {{Key::Q}, std::nullopt},
+        {{Key::Up}, Direction::up},
+        {{Key::Down, Key::Left}, Direction::left},
+        {{Key::Right}, Direction::right},
+        {{Key::Down}, Direction::down},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));

@@ -1,7 +1,8 @@
 // One frame's work runs in the order Engine.h writes down: start, update, tweens, routines, triggers,
-// destruction; what a phase starts moves from the next frame.
+// destruction, render, present, captures, audio; what a phase starts moves from the next frame.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,40 @@ struct Sensor : Component {
     void OnTriggerEnter(GameObject&) override { gOrder.push_back("trigger"); }
 };
 
+// The backends of a window, noting when the engine calls them.
+struct OrderDisplay final : Display {
+    bool Open(const WindowSettings&, std::string&) override { return true; }
+    void Close() override {}
+    bool isOpen() const override { return true; }
+    int drawableWidth() const override { return minimized ? 0 : 414; }
+    int drawableHeight() const override { return minimized ? 0 : 736; }
+    void Present() override { gOrder.push_back("present"); }
+    std::vector<DisplayEvent> TakeEvents() override { return {}; }
+    bool minimized = false;
+};
+
+struct OrderRenderer final : Renderer {
+    void Render(Engine&, int, int) override { gOrder.push_back("render"); }
+    bool WritePng(Engine&, const std::string&, int, int) override { return true; }
+    void SetDebugGrid(bool) override {}
+    bool debugGrid() const override { return false; }
+};
+
+struct OrderScreen final : ScreenBackend {
+    int width() const override { return 414; }
+    int height() const override { return 736; }
+    void CaptureScreenshot(const std::string&, int) override {}
+    void FrameDrawn(Engine&) override { gOrder.push_back("capture"); }
+};
+
+struct OrderAudio final : AudioBackend {
+    void Play(AudioSource&) override {}
+    void Stop(AudioSource&) override {}
+    bool IsPlaying(const AudioSource&) const override { return false; }
+    void Forget(const AudioSource&) override {}
+    void Update() override { gOrder.push_back("audio"); }
+};
+
 struct Doomed : Component {
     void OnDisable() override { gOrder.push_back("disable"); }
     void OnDestroy() override { gOrder.push_back("destroy"); }
@@ -49,7 +84,14 @@ struct Doomed : Component {
 
 TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     gOrder.clear();
-    Engine engine({.echoLog = false}, HeadlessServices());
+    auto services = HeadlessServices();
+    auto display = std::make_unique<OrderDisplay>();
+    OrderDisplay& window = *display;
+    services.display = std::move(display);
+    services.renderer = std::make_unique<OrderRenderer>();
+    services.screen = std::make_unique<OrderScreen>();
+    services.audio = std::make_unique<OrderAudio>();
+    Engine engine({.echoLog = false}, std::move(services));
     auto& trigger = engine.CreateObject("trigger");
     trigger.SetPosition({5, 0, 0});
     trigger.AddComponent<BoxCollider>().isTrigger = true;
@@ -63,14 +105,19 @@ TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     stage.doomed = &doomed;
 
     engine.Step();
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"start", "update"}));
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"start", "update", "render", "present", "capture", "audio"}));
     gOrder.clear();
     stage.armed = true;
     engine.Step();  // the update arms a routine, a tween and a destruction
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "disable", "destroy"})) << "destruction comes at the end of the frame";
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "disable", "destroy", "render", "present", "capture", "audio"}))
+        << "destruction comes at the end of the frame, before the frame is drawn";
     gOrder.clear();
     engine.Step();
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "tween", "routine", "trigger"}));
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "tween", "routine", "trigger", "render", "present", "capture", "audio"}));
+    gOrder.clear();
+    window.minimized = true;
+    engine.Step();
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "audio"})) << "a minimised window draws nothing";
 }
 
 // A routine that waits for a tween to end sees the end in the frame it happens, and a tween it starts

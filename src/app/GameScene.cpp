@@ -1,0 +1,21 @@
+#include "app/GameScene.h"
+
+#include <utility>
+
+#include "content/Scene.h"
+#include "platform/Engine.h"
+
+namespace ws::app {
+
+content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder) {
+    content::Catalogue catalogue = content::LoadCatalogue(levelsFolder.empty() ? content::DefaultLevelsFolder() : levelsFolder);
+    for (const auto& e : catalogue.errors) engine.log().Error(e);
+    for (const auto& w : catalogue.warnings) engine.log().Warning(w);
+    content::SceneSettings scene;
+    scene.levels = catalogue.levels;
+    scene.menu = catalogue.menu;
+    engine.Instantiate(content::MakeGameScene(std::move(scene)));
+    return catalogue;
+}
+
+}  // namespace ws::app

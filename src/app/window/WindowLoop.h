@@ -1,0 +1,34 @@
+// The windowed frame loop: one engine step per frame at the display's pace. Frames are measured on the
+// monotonic clock; one longer than 0.1 s (a stall, a dragged window) counts as 0.1 s, so a unit never
+// jumps through a wall's worth of time. Vsync paces the frames when the driver gives it, and a sleep to
+// the game's asked-for frame rate (60 when it asks none) holds otherwise. A minimised window draws
+// nothing and waits for events instead of spinning.
+#pragma once
+
+#include <chrono>
+
+#include "app/window/WindowServices.h"
+
+namespace ws::app {
+
+inline constexpr float kLongestFrame = 0.1f;
+
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, const WindowBackends& backends);
+    // One frame; false once the window has been closed.
+    bool Frame();
+    bool Frames(int count);
+    bool Seconds(double seconds);  // of game time
+
+    Engine& engine() { return engine_; }
+    const WindowBackends& backends() const { return backends_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Engine& engine_;
+    WindowBackends backends_;
+    Clock::time_point last_;
+};
+
+}  // namespace ws::app

@@ -1,0 +1,37 @@
+#include "app/window/WindowServices.h"
+
+#include <memory>
+
+#include "platform/gl/GlRenderer.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/MemoryStore.h"
+#include "platform/headless/SimulatedAdService.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlScreen.h"
+
+namespace ws::app {
+
+bool MakeWindowServices(const PlayOptions& options, EngineServices& services, WindowBackends& backends, std::string& error) {
+    auto display = std::make_unique<SdlDisplay>();
+    if (!display->Open({.width = options.width, .height = options.height, .fullscreen = options.fullscreen}, error)) return false;
+    auto renderer = CreateGlRenderer();
+    renderer->SetDebugGrid(options.debugGrid);
+    auto input = std::make_unique<SdlInput>(*display);
+    // The overlay shows each ad and earns or closes it, so the service's simulated viewer stays away.
+    auto ads = std::make_unique<SimulatedAdService>(SimulatedAdService::Settings{
+        .loadDelaySeconds = options.adDelay, .fillRate = options.adFillRate, .seed = options.seed, .autoWatch = false});
+    backends = {display.get(), input.get(), renderer.get(), ads.get()};
+
+    services.screen = std::make_unique<SdlScreen>(*display, *renderer);
+    services.input = std::move(input);
+    services.display = std::move(display);
+    services.renderer = std::move(renderer);
+    services.ads = std::move(ads);
+    services.audio = std::make_unique<HeadlessAudio>();  // silent until a sound backend is picked here
+    services.store = std::make_unique<MemoryStore>();    // the save file replaces it once the log is up
+    services.clock = std::make_unique<MonotonicClock>();
+    return true;
+}
+
+}  // namespace ws::app

@@ -1,0 +1,30 @@
+// The backends of a windowed run, picked in one place: the SDL window and input, the GL renderer, the
+// windowed screen, the simulated ads on their own thread, the device's clock.
+#pragma once
+
+#include <string>
+
+#include "app/Commands.h"
+#include "platform/Engine.h"
+
+namespace ws {
+class Renderer;
+class SdlDisplay;
+class SdlInput;
+class SimulatedAdService;
+}  // namespace ws
+
+namespace ws::app {
+
+// What the run loop and a script reach directly; the engine owns them all.
+struct WindowBackends {
+    SdlDisplay* display = nullptr;
+    SdlInput* input = nullptr;
+    Renderer* renderer = nullptr;
+    SimulatedAdService* ads = nullptr;
+};
+
+// Opens the window and fills `services`; false with `error` set when no window can be opened.
+bool MakeWindowServices(const PlayOptions& options, EngineServices& services, WindowBackends& backends, std::string& error);
+
+}  // namespace ws::app
