@@ -1,8 +1,10 @@
-// The validate command: reads level files the way the game does and reports every fault.
+// The validate command: reads level files the way the game does and reports every fault, then proves
+// each level with the solver.
 #include <cstdio>
 #include <filesystem>
 
 #include "app/Commands.h"
+#include "app/Prove.h"
 #include "content/Catalogue.h"
 #include "content/LevelFile.h"
 
@@ -20,9 +22,12 @@ int ValidateLevels(const std::vector<std::string>& paths) {
             const auto catalogue = content::LoadCatalogue(path);
             report(catalogue.errors, catalogue.warnings);
             files += static_cast<int>(catalogue.levels.size()) + (catalogue.menu ? 1 : 0);
+            for (std::size_t i = 0; i < catalogue.data.size(); ++i)
+                if (catalogue.data[i]) report(ProveLevel(catalogue.files[i], *catalogue.data[i]), {});
         } else {
             const auto level = content::LoadLevelFile(path);
             report(level.errors, level.warnings);
+            if (level.data) report(ProveLevel(path, *level.data), {});
             ++files;
         }
     }

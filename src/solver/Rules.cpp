@@ -125,12 +125,9 @@ struct Rules::Slide {
 
     void Transport(uint8_t u, uint16_t padCell, int end) {
         for (Mover& m : movers) {
-            if (m.unit == u) {
-                m.stepping = false;
-                sent.push_back({u, m.from, padCell, static_cast<uint16_t>(end)});
-            } else if (m.stepping && m.to == end) {
-                fault = true;  // the end point is free only because a unit is on its way into it
-            }
+            if (m.unit != u) continue;
+            m.stepping = false;
+            sent.push_back({u, m.from, padCell, static_cast<uint16_t>(end)});
         }
         if (status[u] == Status::Resting && s.unit[u] == padCell) {  // it stood on the pad from the start
             cells[padCell] = kFree;
@@ -287,6 +284,7 @@ struct Rules::Slide {
                 Kill(m.unit);  // a wall rose on the cell while the unit was on its way
                 continue;
             }
+            // The cell was free only because this unit was on its way into it, and a pad sent another there.
             if (cells[m.to] == kUnit) fault = true;
             cells[m.to] = kUnit;
             s.unit[m.unit] = m.to;

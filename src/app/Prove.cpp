@@ -1,0 +1,32 @@
+#include "app/Prove.h"
+
+#include "solver/Search.h"
+
+namespace ws::app {
+
+std::vector<std::string> ProveLevel(const std::string& file, const content::LevelData& level) {
+    if (level.isMenuLevel) return {};
+    solver::Board board;
+    std::string error;
+    if (!solver::MakeBoard(level, board, error)) return {file + ": not proven: the solver cannot take this board: it " + error};
+    const solver::Solution s = solver::Solve(board);
+    const std::string searched = " (" + std::to_string(s.states) + " boards at rest searched)";
+    std::vector<std::string> faults;
+    if (!s.plain.found) {
+        faults.push_back(file + (s.exhausted ? ": cannot be completed: no line of swipes brings the player's unit onto the charged teleporter"
+                                             : ": not proven: the search gave up before it found a route") +
+                         searched);
+        return faults;
+    }
+    if (!s.star.found)
+        faults.push_back(file + (s.exhausted ? ": its star cannot be earned: no line of swipes completes it with every star collected"
+                                             : ": not proven: the search gave up before it found a route with every star") +
+                         searched);
+    const int fewest = static_cast<int>(s.plain.keys.size());
+    if (level.par >= 0 && level.par != fewest)
+        faults.push_back(file + ": map: field par: is " + std::to_string(level.par) + ", but the fewest swipes that complete the level are " +
+                         std::to_string(fewest) + " (" + (s.plain.keys.empty() ? "none" : s.plain.keys) + ")");
+    return faults;
+}
+
+}  // namespace ws::app

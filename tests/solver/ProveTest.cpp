@@ -1,0 +1,70 @@
+// validate proves levels: one that cannot be completed, whose star cannot be earned, or whose par is not
+// the fewest swipes is a fault naming the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Commands.h"
+#include "app/Prove.h"
+#include "content/Catalogue.h"
+#include "solver/Picture.h"
+
+namespace ws::app {
+namespace {
+
+std::string Faults(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    return all;
+}
+
+TEST(Prove, NamesWhatIsWrongWithTheLevel) {
+    struct Case {
+        std::vector<std::string> picture;
+        int par;
+        const char* fault;  // nullptr: proven
+    };
+    const Case cases[] = {
+        {{"P.bT"}, 1, nullptr},
+        {{"P.bT"}, -1, nullptr},
+        {{"P.bT"}, 2, "x.tmj: map: field par: is 2, but the fewest swipes that complete the level are 1 (D)"},
+        {{"P.b", "###", ".T."}, -1, "x.tmj: cannot be completed"},
+        {{"P.bT", "####", "..*."}, 1, "x.tmj: its star cannot be earned"},
+    };
+    for (const Case& c : cases) {
+        content::LevelData level = test::Picture(c.picture);
+        level.par = c.par;
+        const std::vector<std::string> faults = ProveLevel("x.tmj", level);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << Faults(faults);
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << Faults(faults);
+        EXPECT_EQ(faults[0].rfind(c.fault, 0), 0u) << faults[0];
+    }
+}
+
+TEST(Prove, ValidateFailsOnACopyWithAWrongPar) {
+    const std::string shipped = content::LoadCatalogue(content::DefaultLevelsFolder()).files.at(0);
+    nlohmann::json map = nlohmann::json::parse(std::ifstream(shipped));
+    map["properties"].push_back({{"name", "par"}, {"type", "int"}, {"value", 99}});
+    const auto dir = std::filesystem::temp_directory_path() / ("ws-prove-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string copy = (dir / "wrong-par.tmj").string();
+    std::ofstream(copy) << map.dump();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int rc = ValidateLevels({copy});
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find(copy + ": map: field par: is 99"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace ws::app
