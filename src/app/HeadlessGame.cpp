@@ -83,7 +83,10 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<Engine>(EngineOptions{.frameTime = options_.frameTime, .seed = options_.seed, .echoLog = options_.echoLog},
                                        std::move(services));
     recorder_ = std::make_unique<Recorder>(engine_->log());
-    if (!options_.saveFile.empty()) engine_->UseStore(OpenSaveStore(options_.saveFile, engine_->log()));
+    if (options_.openStore)
+        engine_->UseStore(options_.openStore(engine_->log()));
+    else if (!options_.saveFile.empty())
+        engine_->UseStore(OpenSaveStore(options_.saveFile, engine_->log()));
     catalogue_ = BuildGameScene(*engine_, options_.levelsFolder);
 }
 

@@ -2,6 +2,7 @@
 // that read like play (keys, swipes, clicks, ad events) and read back as a JSON snapshot.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ namespace ws::app {
 struct GameOptions {
     std::string levelsFolder;  // empty: the default folder
     std::string saveFile;      // empty: a store in memory, forgotten at the end
+    // Opens the game's store in place of saveFile (tests that watch or fake the store).
+    std::function<std::unique_ptr<KeyValueStore>(Log&)> openStore = nullptr;
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
     bool echoLog = false;

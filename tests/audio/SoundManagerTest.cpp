@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -34,8 +35,6 @@ protected:
         sound.MusicToggleOff = &musicOff;
         sound.backGroundMusics = tracks;
         sound.bgMusicAudioSource = &music;
-        SoundManager::UpdateAudio.Add(HandlerKey{&heardAudio, nullptr}, [this](int v) { heardAudio.push_back(v); });
-        SoundManager::UpdateMusic.Add(HandlerKey{&heardMusic, nullptr}, [this](int v) { heardMusic.push_back(v); });
     }
 
     Toggle& MakeToggle(const char* name) { return engine.CreateObject(name).AddComponent<Toggle>(); }
@@ -51,8 +50,8 @@ protected:
     Toggle& musicOff = MakeToggle("MusicOff");
     AudioSource& music = engine.CreateObject("Music").AddComponent<AudioSource>();
     SoundManager& sound = engine.CreateObject("Sound").AddComponent<SoundManager>();
-    std::vector<int> heardAudio;
-    std::vector<int> heardMusic;
+    test::ChannelRecorder<int> heardAudio{SoundManager::UpdateAudio};
+    test::ChannelRecorder<int> heardMusic{SoundManager::UpdateMusic};
 };
 
 TEST_F(SoundManagerTest, FirstRunSelectsTheOnTogglesAndPlaysATrack) {
@@ -64,8 +63,8 @@ TEST_F(SoundManagerTest, FirstRunSelectsTheOnTogglesAndPlaysATrack) {
     EXPECT_TRUE(musicOn.isOn());
     EXPECT_FALSE(musicOff.isOn());
     EXPECT_EQ(audioOnNotified, std::vector<bool>{true}) << "switching on from code reaches the toggle's listeners";
-    EXPECT_EQ(heardAudio, std::vector<int>{1});
-    EXPECT_EQ(heardMusic, std::vector<int>{1});
+    EXPECT_EQ(heardAudio.calls(), std::vector<int>{1});
+    EXPECT_EQ(heardMusic.calls(), std::vector<int>{1});
     EXPECT_EQ(sound.audioValue, 1);
     EXPECT_EQ(sound.musicValue, 1);
     EXPECT_TRUE(music.isPlaying());
@@ -91,7 +90,7 @@ TEST_F(SoundManagerTest, SoundStoredOffSelectsTheOffToggleAndAnnouncesZero) {
     engine.Step();
     EXPECT_TRUE(audioOff.isOn());
     EXPECT_FALSE(audioOn.isOn());
-    EXPECT_EQ(heardAudio, std::vector<int>{0});
+    EXPECT_EQ(heardAudio.calls(), std::vector<int>{0});
     EXPECT_EQ(sound.audioValue, 0);
     EXPECT_TRUE(music.isPlaying()) << "the music switch is separate";
 }
@@ -101,7 +100,7 @@ TEST_F(SoundManagerTest, MusicStoredOffKeepsTheMusicSilentForGood) {
     engine.Step();
     EXPECT_TRUE(musicOff.isOn());
     EXPECT_FALSE(musicOn.isOn());
-    EXPECT_EQ(heardMusic, std::vector<int>{0});
+    EXPECT_EQ(heardMusic.calls(), std::vector<int>{0});
     EXPECT_TRUE(plays().empty()) << "no music at start";
     EXPECT_FLOAT_EQ(music.volume, 0.0f);
     EXPECT_FALSE(music.isPlaying());
@@ -159,7 +158,7 @@ TEST_F(SoundManagerTest, ASecondCopyRemovesItselfWithoutTouchingTheMusic) {
     second.backGroundMusics = tracks;
     engine.Step();
     EXPECT_EQ(SoundManager::instance.get(), &sound);
-    EXPECT_EQ(heardAudio, std::vector<int>{1}) << "only the registered manager announces";
+    EXPECT_EQ(heardAudio.calls(), std::vector<int>{1}) << "only the registered manager announces";
     EXPECT_EQ(plays().size(), 2u) << "the drawn track and the registered manager's restart, nothing from the copy";
     EXPECT_EQ(engine.Find("SecondSound"), nullptr);
 }

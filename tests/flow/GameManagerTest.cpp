@@ -14,6 +14,7 @@
 #include "support/TestBoard.h"
 #include "ui/UIScreenManager.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -21,8 +22,6 @@ namespace {
 class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UIScreenManager::OpenScreen.Add({}, [this](UiScreens s) { screens.push_back(s); });
-        UIScreenManager::UpdateBtn.Add({}, [this](int id) { buttons.push_back(id); });
         LevelInfo::IsCollectedAllStar.Add({}, [this] { return allStars; });
         engine.Step();
     }
@@ -36,8 +35,8 @@ protected:
     Engine engine{{.echoLog = false}, HeadlessServices()};
     GameManager& manager = engine.CreateObject("GameManager").AddComponent<GameManager>();
     SaveDataManager& save = engine.CreateObject("SaveData").AddComponent<SaveDataManager>();
-    std::vector<UiScreens> screens;
-    std::vector<int> buttons;
+    test::ChannelRecorder<UiScreens> screens{UIScreenManager::OpenScreen};
+    test::ChannelRecorder<int> buttons{UIScreenManager::UpdateBtn};
     bool allStars = false;
 };
 
@@ -60,11 +59,11 @@ TEST_F(GameManagerTest, PopupAndButtonsDependOnWhetherTheLevelWasTheLast) {
         LevelLoader::GetCurrentLevelID.Clear();
         LevelLoader::GetMaxLevelTotal.Clear();
         if (c.total) Catalogue(c.id, *c.total);
-        screens.clear();
-        buttons.clear();
+        screens.Clear();
+        buttons.Clear();
         manager.LevelCompleted.Raise(c.id);
-        EXPECT_EQ(screens, std::vector<UiScreens>{c.popup});
-        EXPECT_EQ(buttons, c.refreshed);
+        EXPECT_EQ(screens.calls(), std::vector<UiScreens>{c.popup});
+        EXPECT_EQ(buttons.calls(), c.refreshed);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "support/TestBoard.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -20,11 +21,6 @@ using test::TestBoard;
 
 class LevelInfoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Every change of the counter, in order: +1 for a step started, -1 for one ended.
-        GetInput::TaskRunning.Add({}, [this](int change) { counts.push_back(change); });
-    }
-
     // Runs frames until the board is at rest (bounded, so a board that never settles fails).
     void Settle(TestBoard& board) {
         for (int i = 0; i < 1000 && (board.info.isRunning || input.totalBgTask > 0); ++i) engine.Step();
@@ -34,7 +30,7 @@ protected:
 
     Engine engine{{.echoLog = false}, HeadlessServices()};
     GetInput& input = test::CreateInput(engine);
-    std::vector<int> counts;
+    test::ChannelRecorder<int> counts{GetInput::TaskRunning};  // +1 for a step started, -1 for one ended
 };
 
 TEST_F(LevelInfoTest, LineOfUnitsAdvancesTogetherFrontUnitFirst) {
@@ -56,7 +52,7 @@ TEST_F(LevelInfoTest, LineOfUnitsAdvancesTogetherFrontUnitFirst) {
     EXPECT_EQ(back.gameObject().position(), board.At(2, 0));
     EXPECT_EQ((std::vector<int>{board.Cell(0, 0), board.Cell(1, 0), board.Cell(2, 0), board.Cell(3, 0)}),
               (std::vector<int>{CellEmpty, CellEmpty, CellUnit, CellUnit}));
-    EXPECT_EQ(counts, (std::vector<int>{1, 1, -1, -1})) << "the repeat pass moves neither unit";
+    EXPECT_EQ(counts.calls(), (std::vector<int>{1, 1, -1, -1})) << "the repeat pass moves neither unit";
 }
 
 TEST_F(LevelInfoTest, UnitSlidesUpToAnObstacleOnePassPerCell) {
@@ -71,7 +67,7 @@ TEST_F(LevelInfoTest, UnitSlidesUpToAnObstacleOnePassPerCell) {
     EXPECT_EQ(board.Cell(0, 3), CellUnit);
     EXPECT_EQ(board.Cell(0, 4), CellObstacle);
     // Each repeat waits for the step before it to end.
-    EXPECT_EQ(counts, (std::vector<int>{1, -1, 1, -1, 1, -1}));
+    EXPECT_EQ(counts.calls(), (std::vector<int>{1, -1, 1, -1, 1, -1}));
 }
 
 TEST_F(LevelInfoTest, RepeatRoutineRunsAtOnceWhenNobodyCountsSteps) {
@@ -113,7 +109,7 @@ TEST_F(LevelInfoTest, RefusedDirectionHoldsTheUnitAndTheLineBehindIt) {
     Settle(board);
     EXPECT_EQ(front.gameObject().position(), board.At(1, 0));
     EXPECT_EQ(back.gameObject().position(), board.At(0, 0));
-    EXPECT_TRUE(counts.empty());
+    EXPECT_TRUE(counts.calls().empty());
 }
 
 TEST_F(LevelInfoTest, OnlyTheSpikeChannelKillsAUnitOnItsCell) {
@@ -156,7 +152,7 @@ TEST_F(LevelInfoTest, UnitOutsideTheGridNeverMoves) {
         engine.AdvanceSeconds(0.5);
     }
     EXPECT_EQ(outside.gameObject().position(), board.At(5, 0));
-    EXPECT_TRUE(counts.empty());
+    EXPECT_TRUE(counts.calls().empty());
 }
 
 TEST_F(LevelInfoTest, CellOfAVanishedUnitIsFreedByTheNextPass) {
@@ -167,7 +163,7 @@ TEST_F(LevelInfoTest, CellOfAVanishedUnitIsFreedByTheNextPass) {
 
     GetInput::moveDir.Raise(Direction::left);
     EXPECT_EQ(board.Cell(1, 0), CellEmpty);
-    EXPECT_TRUE(counts.empty());
+    EXPECT_TRUE(counts.calls().empty());
 }
 
 TEST_F(LevelInfoTest, StarsAreCountedFromTheStarGroup) {
@@ -194,7 +190,7 @@ TEST_F(LevelInfoTest, MissingGridIsReportedAndMovesNothing) {
     GetInput::moveDir.Raise(Direction::right);  // before its first frame: no grid yet
     EXPECT_TRUE(log.Contains("Grid null you tried to move"));
     EXPECT_EQ(board.info.oldDir, Direction::right);
-    EXPECT_TRUE(counts.empty());
+    EXPECT_TRUE(counts.calls().empty());
 }
 
 TEST_F(LevelInfoTest, BoardNamesEveryPieceGroupItLacks) {
@@ -232,7 +228,7 @@ TEST_F(LevelInfoTest, ABoardThatIsGoingMovesCountsAndWritesNothing) {
     engine.Step();
     GetInput::moveDir.Raise(Direction::right);
     engine.Advance(7);  // the step of an eighth of a second ends in the next frame
-    ASSERT_EQ(counts, (std::vector<int>{1}));
+    ASSERT_EQ(counts.calls(), (std::vector<int>{1}));
 
     input.ResetVariablesValues();
     old.root.Destroy();
@@ -242,7 +238,7 @@ TEST_F(LevelInfoTest, ABoardThatIsGoingMovesCountsAndWritesNothing) {
     GetInput::moveDir.Raise(Direction::right);
     engine.Step();
 
-    EXPECT_EQ(counts, (std::vector<int>{1})) << "the old unit neither gave back nor took a count";
+    EXPECT_EQ(counts.calls(), (std::vector<int>{1})) << "the old unit neither gave back nor took a count";
     EXPECT_EQ(input.totalBgTask, 0);
     EXPECT_EQ((std::vector<int>{next.Cell(0, 0), next.Cell(1, 0), next.Cell(2, 0), next.Cell(3, 0)}),
               (std::vector<int>{CellUnit, CellEmpty, CellEmpty, CellObstacle}))
@@ -250,7 +246,7 @@ TEST_F(LevelInfoTest, ABoardThatIsGoingMovesCountsAndWritesNothing) {
     GetInput::moveDir.Raise(Direction::right);
     Settle(next);
     EXPECT_EQ(unit.gameObject().position(), next.At(2, 0));
-    EXPECT_EQ(counts, (std::vector<int>{1, 1, -1, 1, -1}));
+    EXPECT_EQ(counts.calls(), (std::vector<int>{1, 1, -1, 1, -1}));
 }
 
 }  // namespace

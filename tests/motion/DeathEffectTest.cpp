@@ -14,6 +14,7 @@
 #include "ui/UIScreenManager.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -26,7 +27,6 @@ protected:
         sounds.AudioSourcePrefeb = std::make_shared<Template>(
             Template{.name = "PooledSource", .build = [](GameObject& root) { root.AddComponent<AudioSource>(); }});
         sounds.unitDeathClip = std::make_shared<AudioClip>(AudioClip{"death", 0.5});
-        UIScreenManager::OpenScreen.Add({}, [this](UiScreens s) { screens.push_back(s); });
         engine.Step();
     }
 
@@ -45,7 +45,7 @@ protected:
 
     Engine engine{{.echoLog = false}, HeadlessServices()};
     GameObject& board = engine.CreateObject("Board");
-    std::vector<UiScreens> screens;
+    test::ChannelRecorder<UiScreens> screens{UIScreenManager::OpenScreen};
 };
 
 TEST_F(DeathEffectTest, UnitDiesWithSoundAndEffectAndStaysInItsBoard) {
@@ -60,15 +60,15 @@ TEST_F(DeathEffectTest, UnitDiesWithSoundAndEffectAndStaysInItsBoard) {
     EXPECT_FALSE(unit.gameObject().activeSelf());
     engine.AdvanceSeconds(2.0);
     EXPECT_EQ(unit.gameObject().parent(), &board) << "deactivated, not destroyed";
-    EXPECT_TRUE(screens.empty()) << "no popup for a unit that is not the player's";
+    EXPECT_TRUE(screens.calls().empty()) << "no popup for a unit that is not the player's";
 }
 
 TEST_F(DeathEffectTest, PlayerDeathOpensThePopupAfterItsWait) {
     CreateUnit(true).PlayDeathEffect({0, 0, 0});
     engine.AdvanceSeconds(1.4);
-    EXPECT_TRUE(screens.empty());
+    EXPECT_TRUE(screens.calls().empty());
     engine.AdvanceSeconds(0.2);
-    EXPECT_EQ(screens, std::vector<UiScreens>{UiScreens::IGU_PlayerDied_Popup_1});
+    EXPECT_EQ(screens.calls(), std::vector<UiScreens>{UiScreens::IGU_PlayerDied_Popup_1});
 }
 
 TEST_F(DeathEffectTest, BoardRemovedBeforeThePopupCancelsIt) {
@@ -76,7 +76,7 @@ TEST_F(DeathEffectTest, BoardRemovedBeforeThePopupCancelsIt) {
     engine.AdvanceSeconds(1.0);
     board.Destroy();
     engine.AdvanceSeconds(1.0);
-    EXPECT_TRUE(screens.empty());
+    EXPECT_TRUE(screens.calls().empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/ScriptedInput.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -26,8 +27,6 @@ class GetInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         input.swipe_Clip = std::make_shared<AudioClip>(AudioClip{"swipe", 0.2});
-        GetInput::moveDir.Add({}, [this](Vec2 d) { raised.push_back(d); });
-        GetInput::ResetLevel.Add({}, [this] { ++restarts; });
         engine.Step();
     }
 
@@ -41,9 +40,9 @@ protected:
 
     std::optional<Vec2> TakeRaised() {
         std::optional<Vec2> last;
-        if (!raised.empty()) last = raised.back();
-        EXPECT_LE(raised.size(), 1u);
-        raised.clear();
+        if (!raised.calls().empty()) last = raised.calls().back();
+        EXPECT_LE(raised.calls().size(), 1u);
+        raised.Clear();
         return last;
     }
 
@@ -52,8 +51,8 @@ protected:
     Engine engine{{.echoLog = false}, HeadlessServices()};
     ScriptedInput& script = static_cast<ScriptedInput&>(engine.inputSource());
     GetInput& input = test::CreateInput(engine);
-    std::vector<Vec2> raised;
-    int restarts = 0;
+    test::ChannelRecorder<Vec2> raised{GetInput::moveDir};
+    test::ChannelRecorder<> restarts{GetInput::ResetLevel};
 };
 
 TEST_F(GetInputTest, SwipeNeedsToBeQuickAndLongerThanTheThreshold) {
@@ -114,12 +113,12 @@ TEST_F(GetInputTest, InputWhileStepsRunIsDroppedNotRemembered) {
     Swipe({0, 0}, {200, 0}, 0.1f);
     GetInput::TaskRunning.Raise(-1);
     engine.Advance(2);
-    EXPECT_TRUE(raised.empty());
-    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(raised.calls().empty());
+    EXPECT_EQ(restarts.count(), 0u);
 
     script.TapKey(Key::X);
     engine.Step();
-    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(restarts.count(), 1u);
 }
 
 TEST_F(GetInputTest, CounterNeverGoesBelowZeroAndIsResetByLoads) {

@@ -8,14 +8,13 @@
 
 #include "ObjectScene.h"
 #include "objects/CollectableStar.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
 
 class CollectableStarTest : public ::testing::Test, protected test::ObjectScene {
 protected:
-    void SetUp() override { CollectableStar::starColleted.Add({}, [this] { ++counted; }); }
-
     // A star on a board, with its mesh, effect, sound and source.
     CollectableStar& Star(Vec3 position) {
         GameObject& o = Volume("Star", position, &board);
@@ -28,7 +27,7 @@ protected:
     }
 
     GameObject& board = engine.CreateObject("Board");
-    int counted = 0;
+    test::ChannelRecorder<> counted{CollectableStar::starColleted};
 };
 
 TEST_F(CollectableStarTest, AnyUnitCollectsOnceAndASecondUnitChangesNothing) {
@@ -40,7 +39,7 @@ TEST_F(CollectableStarTest, AnyUnitCollectsOnceAndASecondUnitChangesNothing) {
     helper.SetPosition({10, 0, 0});  // not the player's unit
     engine.Step();
     EXPECT_TRUE(star.isColleted);
-    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(counted.count(), 1u);
     EXPECT_FALSE(star.starMesh->activeSelf());
     EXPECT_TRUE(star.gameObject().activeSelf()) << "the star's own object stays, so its sound plays out";
     GameObject* burst = engine.Find("StarBurst");
@@ -50,7 +49,7 @@ TEST_F(CollectableStarTest, AnyUnitCollectsOnceAndASecondUnitChangesNothing) {
 
     player.SetPosition({10, 0, 0});
     engine.Step();
-    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(counted.count(), 1u);
     EXPECT_EQ(Heard().size(), 1u);
     int bursts = 0;
     for (GameObject* root : engine.roots()) bursts += root->name() == "StarBurst" ? 1 : 0;
@@ -70,7 +69,7 @@ TEST_F(CollectableStarTest, WithSoundEffectsOffTheStarIsCountedSilently) {
 
     unit.SetPosition({5, 0, 0});  // slides straight through in one frame
     engine.Step();
-    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(counted.count(), 1u);
     EXPECT_FALSE(star.starMesh->activeSelf());
     EXPECT_TRUE(Heard().empty());
 }

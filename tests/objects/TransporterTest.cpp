@@ -13,6 +13,7 @@
 #include "platform/Tween.h"
 #include "support/TestBoard.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -25,14 +26,13 @@ constexpr Vec3 kPadB{0, 0, 20};
 // Outlive the scene, whose teardown may still reach them.
 struct Records {
     test::FakeCells cells;
-    std::vector<int> taskChanges;
+    test::ChannelRecorder<int> taskChanges{GetInput::TaskRunning};
 };
 
 class TransporterTest : public ::testing::Test, protected Records, protected test::ObjectScene {
 protected:
     TransporterTest() {
         cells.Register();
-        GetInput::TaskRunning.Add({}, [this](int change) { taskChanges.push_back(change); });
         EffectPool();
     }
 
@@ -80,7 +80,7 @@ TEST_F(TransporterTest, UnitSteppingOntoAPadIsPutOnTheEndPointShrunkAndGrownBack
     engine.tweens().Move(unit, {10, 0, 0}, 8.0f).SetSpeedBased().SetEase(Ease::Linear);  // a step through A
 
     ASSERT_TRUE(StepUntilAt(unit, kPadB));
-    EXPECT_EQ(taskChanges, (std::vector<int>{-1})) << "the cut-off step's count is released";
+    EXPECT_EQ(taskChanges.calls(), (std::vector<int>{-1})) << "the cut-off step's count is released";
     EXPECT_EQ(cells.Value(kPadB), CellUnit);
     EXPECT_EQ(cells.Piece(kPadB), &unit);
     EXPECT_FALSE(cells.values.contains(test::FakeCells::At(kPadA))) << "the unit was never recorded on A";
@@ -97,7 +97,7 @@ TEST_F(TransporterTest, UnitSteppingOntoAPadIsPutOnTheEndPointShrunkAndGrownBack
 
     engine.AdvanceSeconds(1.0);
     EXPECT_EQ(unit.position(), kPadB) << "the step was killed and B does not send the unit back";
-    EXPECT_EQ(taskChanges.size(), 1u);
+    EXPECT_EQ(taskChanges.calls().size(), 1u);
 }
 
 TEST_F(TransporterTest, OccupiedEndPointLetsTheUnitFinishItsStepAcrossThePad) {
@@ -110,7 +110,7 @@ TEST_F(TransporterTest, OccupiedEndPointLetsTheUnitFinishItsStepAcrossThePad) {
     engine.AdvanceSeconds(1.5);
     EXPECT_EQ(unit.position(), Vec3(5, 0, 0));
     EXPECT_EQ(unit.localScale(), Vec3(1.0f));
-    EXPECT_TRUE(taskChanges.empty());
+    EXPECT_TRUE(taskChanges.calls().empty());
     EXPECT_TRUE(Heard().empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(TransporterTest, PadWithoutAProperEndPointReportsItAndNeverTransports) {
     EXPECT_EQ(first.position(), Vec3(0, 0, 0));
     EXPECT_EQ(second.position(), Vec3(0, 0, 20));
     EXPECT_EQ(second.localScale(), Vec3(1.0f));
-    EXPECT_TRUE(taskChanges.empty());
+    EXPECT_TRUE(taskChanges.calls().empty());
     EXPECT_TRUE(cells.values.empty());
 }
 

@@ -20,6 +20,7 @@
 #include "ui/UIScreenManager.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/ChannelRecorder.h"
 
 namespace ws {
 namespace {
@@ -47,7 +48,6 @@ protected:
         handler->PlayBtnClip = std::make_shared<AudioClip>(AudioClip{"play", 0.2});
 
         LevelLoader::GetAllLevels.Add(HandlerKey{&levels, nullptr}, [this] { return &levels; });
-        LevelLoader::LoadLevelByID.Add(HandlerKey{&loads, nullptr}, [this](int id) { loads.push_back(id); });
 
         auto& canvas = engine.CreateObject("Canvas");
         manager = &engine.CreateObject("UI").AddComponent<UIScreenManager>();
@@ -97,7 +97,7 @@ protected:
 
     Engine engine{{.echoLog = false}, HeadlessServices()};
     LevelLoader::LevelList levels = LevelLoader::LevelList(3);
-    std::vector<int> loads;
+    test::ChannelRecorder<int> loads{LevelLoader::LoadLevelByID};
     SaveDataManager* save = nullptr;
     ButtonClickHandler* handler = nullptr;
     UIScreenManager* manager = nullptr;
@@ -221,7 +221,7 @@ TEST_F(UIScreenManagerTest, LevelButtonRequestsItsLevelAndTheLabelCountsFromOne)
     plays.TakePlays();
     EXPECT_FALSE(ButtonAt(1).Click()) << "locked";
     EXPECT_TRUE(ButtonAt(0).Click());
-    EXPECT_EQ(loads, std::vector<int>{0});
+    EXPECT_EQ(loads.calls(), std::vector<int>{0});
     EXPECT_EQ(manager->LevelTxt->text, "Level - 1");
     ASSERT_EQ(plays.plays().size(), 1u);
     EXPECT_EQ(plays.plays()[0].clip, "play");
