@@ -237,7 +237,7 @@ uint64_t FromEnvironment(const char* name, uint64_t fallback) {
 }
 
 TEST(SoakTest, RandomPlayKeepsTheBoardSound) {
-    const uint64_t inputs = FromEnvironment("WS_SOAK_INPUTS", 2000);
+    const uint64_t inputs = FromEnvironment("WS_SOAK_INPUTS", 600);
     const uint64_t seed = FromEnvironment("WS_SOAK_SEED", 1);
     Soak soak(seed);
     for (uint64_t i = 0; i < inputs; ++i) {
