@@ -58,7 +58,18 @@ INSTANTIATE_TEST_SUITE_P(Flags, RefusedFlagTest,
                                            Refused{"run --headless --script /no/such/script.txt", "--script"},
                                            Refused{"run --headless --levels /no/such/folder", "--levels"},
                                            Refused{"validate", "paths is required"},
-                                           Refused{"validate /no/such/level.tmj", "/no/such/level.tmj"}));
+                                           Refused{"validate /no/such/level.tmj", "/no/such/level.tmj"},
+                                           Refused{"play --size 12", "--size: '12' is no window size"},
+                                           Refused{"--size 400x20", "--size: '400x20' is no window size"},
+                                           Refused{"play --ad-fill-rate 2", "--ad-fill-rate"},
+                                           Refused{"--fullscreen run --headless", "run excludes --fullscreen"}));
+
+TEST(PlayTest, WithoutADisplayOneLineSaysWhatToDo) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+    const ProgramRun run = RunProgram("play");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "no display: try `warpslide run --headless` or run under xvfb-run\n");
+}
 
 TEST(RunTest, FramesWithoutAScriptGiveOneSnapshotOnStandardOutput) {
     const ProgramRun run = RunProgram("run --headless --frames 3");

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AdOverlay.h"
 #include "app/Commands.h"
 #include "app/GameScene.h"
 #include "app/Script.h"
@@ -49,6 +50,7 @@ int RunWindowed(const PlayOptions& options) {
     backends.input->Attach(engine);
     engine.UseStore(OpenSaveStore(options.save.empty() ? DefaultSavePath() : options.save, engine.log()));
     BuildGameScene(engine, options.levels);
+    AdOverlay::Create(engine, *backends.ads);
 
     WindowLoop loop(engine, backends);
     if (!script.lines.empty() && !PlayWindowScript(script, options.script, loop, error)) {

@@ -386,4 +386,14 @@ bool SimulatedAdService::isShowing() const {
     return std::any_of(live.begin(), live.end(), [](const auto& ad) { return ad->showing; });
 }
 
+SimulatedAdService::Shown SimulatedAdService::shown() const {
+    std::vector<std::shared_ptr<AdSlot>> live;
+    Impl::Lock lock(impl_->mutex);
+    live = impl_->LiveAds();
+    Shown result = Shown::None;
+    for (const auto& ad : live)
+        if (ad->showing) result = ad->rewarded ? Shown::Rewarded : (result == Shown::None ? Shown::Interstitial : result);
+    return result;
+}
+
 }  // namespace ws

@@ -47,6 +47,8 @@ public:
     int CloseShownAds();                          // every ad on show reports closed
     int pendingLoads() const;
     bool isShowing() const;  // an ad is on screen (opened and not closed)
+    enum class Shown { None, Interstitial, Rewarded };
+    Shown shown() const;  // which ad is on screen; a rewarded one first when both are
 
     struct Impl;
 
