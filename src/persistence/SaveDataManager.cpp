@@ -1,6 +1,9 @@
 // Reads and writes the player's progress and audio switches; every level requested by id is recorded.
 #include "persistence/SaveDataManager.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -36,11 +39,26 @@ void SaveDataManager::UnlockLevel(int id) {
     if (store.GetInt(maxUnlockedLevel, 0) < id) store.SetInt(maxUnlockedLevel, id);
 }
 
-int SaveDataManager::ReadCurrentUserLevel() { return engine().store().GetInt(currentUserLevel, 0); }
+int SaveDataManager::ReadCurrentUserLevel() { return StoredLevelID(currentUserLevel); }
 
 void SaveDataManager::WriteMaxUnlockedLevel(int value) { engine().store().SetInt(maxUnlockedLevel, value); }
 
-int SaveDataManager::ReadMaxUnlockedLevel() { return engine().store().GetInt(maxUnlockedLevel, 0); }
+int SaveDataManager::ReadMaxUnlockedLevel() { return StoredLevelID(maxUnlockedLevel); }
+
+// A save file edited by hand, damaged, or older than a shorter catalogue may hold any number: the
+// game sees a level the catalogue holds (without one, any ID whose successor is still a number).
+int SaveDataManager::StoredLevelID(const std::string& key) {
+    const int32_t stored = engine().store().GetInt(key, 0);
+    const std::optional<int> total = LevelLoader::GetMaxLevelTotal.Ask();
+    const int32_t last = total ? std::max(*total - 1, 0) : std::numeric_limits<int32_t>::max() - 1;
+    const int32_t used = std::clamp(stored, 0, last);
+    if (used != stored && warned_.insert(key).second) {
+        engine().log().Warning("SaveDataManager on " + gameObject().Path() + ": the stored " + key + " " + std::to_string(stored) +
+                               " is no level of the catalogue (0 to " + std::to_string(last) + "); level " + std::to_string(used) +
+                               " is used");
+    }
+    return used;
+}
 
 void SaveDataManager::WriteUserAudioSetting(int value) {
     // Everything that makes sound hears of the change before it is stored.

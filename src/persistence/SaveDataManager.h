@@ -1,6 +1,7 @@
 // The player's progress and the audio switches in the persistent store; every stored value goes through here.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "core/Singleton.h"
@@ -34,6 +35,10 @@ protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    int StoredLevelID(const std::string& key);
+    std::set<std::string> warned_;  // keys whose stored value was out of range, reported once
 };
 
 }  // namespace ws

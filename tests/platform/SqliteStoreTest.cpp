@@ -176,10 +176,38 @@ INSTANTIATE_TEST_SUITE_P(
                    f.seekp(4096);  // past the header page: into the table's pages
                    const std::string junk(3 * 4096, '\x7f');
                    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-               }},
-        Damage{"ForeignDatabase",
-               [](const std::string& file) { RunSql(file, "CREATE TABLE entries (name TEXT, score REAL); INSERT INTO entries VALUES ('x', 1.5);"); }}),
+               }}),
     [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+// Another program's healthy database at the save path is left exactly as it is; the game keeps its
+// progress in a store beside it, and finds it there again on the next run.
+TEST_F(SqliteStoreTest, AnotherProgramsDatabaseIsLeftAndAStoreBesideItIsUsed) {
+    const std::function<void(const std::string&)> foreign[] = {
+        [](const std::string& file) { fs::copy_file(std::string(WS_FIXTURES_DIR) + "/saves/foreign.db", file); },
+        [](const std::string& file) { RunSql(file, "CREATE TABLE entries (name TEXT, score REAL); INSERT INTO entries VALUES ('x', 1.5);"); },
+    };
+    for (const auto& make : foreign) {
+        const std::string file = File();
+        fs::remove(file);
+        fs::remove(file + ".warpslide.db");
+        make(file);
+        const std::string bytes = ReadFile(file);
+        LogCapture capture(log_);
+        {
+            auto store = OpenSaveStore(file, log_);
+            ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+            EXPECT_EQ(dynamic_cast<SqliteStore*>(store.get())->path(), file + ".warpslide.db");
+            store->SetInt("coins", 5);
+        }
+        EXPECT_TRUE(ReadFile(file) == bytes) << "the other program's file is untouched";
+        EXPECT_FALSE(fs::exists(file + ".damaged-1"));
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(capture.lines()[0].text.find(file + " is another program's database"), std::string::npos) << capture.lines()[0].text;
+        EXPECT_NE(capture.lines()[0].text.find("it is left as it is"), std::string::npos) << capture.lines()[0].text;
+        EXPECT_EQ(OpenSaveStore(file, log_)->GetInt("coins", 0), 5);
+    }
+}
 
 TEST_F(SqliteStoreTest, DamagedFilesNeverReplaceEarlierOnesAndTakeTheirWalAndShmAlong) {
     const std::string file = File();

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,22 @@ bool Exists(const fs::path& p) {
 }
 
 std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
+
+// An SQLite URI naming the file, opened to read only; `whole` when the file alone holds the data.
+std::string ReadOnlyUri(const std::string& path, bool whole) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    return uri + (whole ? "?mode=ro&immutable=1" : "?mode=ro");
+}
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, Log& log, int busyTimeoutMs)
@@ -45,81 +62,102 @@ SqliteStore::SqliteStore(std::string path, Log& log, int busyTimeoutMs)
         if (ec) throw std::runtime_error("save store " + path_ + ": cannot create the directory " + dir.string() + ": " + ec.message());
     }
     try {
-        try {
-            Open();
-        } catch (const Damaged& damage) {
-            Close();
-            MoveDamagedAside(damage.what());
-            Open();
-        }
-    } catch (const Damaged& again) {
-        Close();
-        throw std::runtime_error("save store " + path_ + ": a fresh store is damaged too: " + again.what());
-    } catch (...) {
+        OpenRepairing();
+    } catch (const NotASaveStore&) {
         Close();
         throw;
+    } catch (const std::runtime_error& cannotWrite) {
+        // A save that can be read but not written (a read-only folder) still shows the player's progress.
+        Close();
+        std::error_code ec;
+        if (!fs::is_regular_file(path_, ec)) throw;
+        try {
+            OpenReadOnly();
+        } catch (const std::exception&) {
+            Close();
+            throw cannotWrite;
+        }
+        readOnly_ = true;
+        log_.Warning(std::string(cannotWrite.what()) + "; the save is read only for this run: its progress is shown, and what changes is kept in memory only");
     }
 }
 
 SqliteStore::~SqliteStore() {
-    if (!unsaved_.empty() && !WriteUnsaved()) {
+    if (!readOnly_ && !unsaved_.empty() && !WriteUnsaved()) {
         log_.Error("save store " + path_ + ": " + std::to_string(unsaved_.size()) + " value(s) could not be saved and are lost");
     }
     Close();
 }
 
-void SqliteStore::Open() {
-    // Junk is caught before SQLite sees it: SQLite would take a -wal file beside it for its own and
-    // delete it on closing, and that may be the one part of the save that is left.
-    if (std::error_code ec; fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0) {
-        static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
-        char header[sizeof kMagic] = {};
-        std::ifstream in(path_, std::ios::binary);
-        in.read(header, sizeof header);
-        if (in.gcount() == 0 && !in) {
-            throw std::runtime_error("save store " + path_ + ": cannot read the file");
-        }
-        if (in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0) {
-            throw Damaged("not an SQLite database");
+void SqliteStore::OpenRepairing() {
+    try {
+        Open();
+    } catch (const Damaged& damage) {
+        Close();
+        MoveDamagedAside(damage.what());
+        try {
+            Open();
+        } catch (const Damaged& again) {
+            throw std::runtime_error("save store " + path_ + ": a fresh store is damaged too: " + again.what());
         }
     }
+}
 
-    const auto fail = [this](const std::string& what) {
-        const std::string message = what + ": " + LastError();
-        if (IsDamage(sqlite3_errcode(db_))) throw Damaged(message);
-        throw std::runtime_error("save store " + path_ + ": " + message);
-    };
-    const auto exec = [&](const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
-    };
-    const auto rows = [&](const char* sql, const char* what) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr) != SQLITE_OK) fail(what);
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, &sqlite3_finalize);
-        std::vector<std::string> texts;
-        int rc = SQLITE_OK;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-            texts.emplace_back(text ? text : "");
-        }
-        if (rc != SQLITE_DONE) fail(what);
-        return texts;
-    };
-
+void SqliteStore::Open() {
+    CheckHeader();
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? LastError() : "out of memory";
         throw std::runtime_error("save store " + path_ + ": cannot open: " + message);
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    CheckHealth();
+    CheckOwnTables();  // nothing is written before this: another program's database is left as it was found
 
-    // A damaged page shows only when read: check them all before trusting the file.
-    const auto verdict = rows("PRAGMA quick_check", "health check");
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec("CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+    Prepare("SELECT value FROM entries WHERE key = ?1", &get_);
+    Prepare("INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value", &set_);
+    Prepare("SELECT key, value FROM entries ORDER BY key", &all_);
+}
+
+void SqliteStore::OpenReadOnly() {
+    CheckHeader();
+    // Without a -wal file beside it the file holds everything, and is read as it is: SQLite would
+    // otherwise need to make a -shm file in the folder it cannot write to.
+    const bool whole = !Exists(path_ + "-wal");
+    if (sqlite3_open_v2(ReadOnlyUri(path_, whole).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        throw std::runtime_error("save store " + path_ + ": cannot open to read: " + (db_ ? LastError() : "out of memory"));
+    }
+    CheckHealth();
+    if (!CheckOwnTables()) return;  // an empty database: nothing stored yet
+    Prepare("SELECT value FROM entries WHERE key = ?1", &get_);
+    Prepare("SELECT key, value FROM entries ORDER BY key", &all_);
+}
+
+// Junk is caught before SQLite sees it: SQLite would take a -wal file beside it for its own and
+// delete it on closing, and that may be the one part of the save that is left.
+void SqliteStore::CheckHeader() const {
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec) || fs::file_size(path_, ec) == 0) return;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    char header[sizeof kMagic] = {};
+    std::ifstream in(path_, std::ios::binary);
+    in.read(header, sizeof header);
+    if (in.gcount() == 0 && !in) throw std::runtime_error("save store " + path_ + ": cannot read the file");
+    if (in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0) throw Damaged("not an SQLite database");
+}
+
+// A damaged page shows only when read: check them all before trusting the file.
+void SqliteStore::CheckHealth() {
+    const auto verdict = Rows("PRAGMA quick_check", "health check");
     if (verdict.empty() || verdict.front() != "ok") throw Damaged("health check: " + (verdict.empty() ? "no answer" : verdict.front()));
+}
 
-    // Another program's database is left as it was found: nothing is written before this check.
+bool SqliteStore::CheckOwnTables() {
     bool hasTable = false;
-    for (const std::string& table : rows("SELECT name FROM sqlite_schema WHERE type = 'table'", "reading the tables")) {
-        if (table != "entries") throw Damaged("not a save store: it holds the table " + Quoted(table));
+    for (const std::string& table : Rows("SELECT name FROM sqlite_schema WHERE type = 'table'", "reading the tables")) {
+        if (table != "entries") throw NotASaveStore("save store " + path_ + " is another program's database: it holds the table " + Quoted(table));
         hasTable = true;
     }
     if (hasTable) {
@@ -127,19 +165,37 @@ void SqliteStore::Open() {
         const int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM entries LIMIT 0", -1, &probe, nullptr);
         const std::string message = LastError();
         sqlite3_finalize(probe);
-        if (rc != SQLITE_OK) throw Damaged("not a save store: " + message);
+        if (rc != SQLITE_OK) throw NotASaveStore("save store " + path_ + " is another program's database: its table \"entries\" is not ours (" + message + ")");
     }
+    return hasTable;
+}
 
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+void SqliteStore::Fail(const std::string& what) const {
+    const std::string message = what + ": " + LastError();
+    if (IsDamage(sqlite3_errcode(db_))) throw Damaged(message);
+    throw std::runtime_error("save store " + path_ + ": " + message);
+}
 
-    const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) fail(sql);
-    };
-    prepare("SELECT value FROM entries WHERE key = ?1", &get_);
-    prepare("INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value", &set_);
-    prepare("SELECT key, value FROM entries ORDER BY key", &all_);
+void SqliteStore::Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+}
+
+void SqliteStore::Prepare(const char* sql, sqlite3_stmt** stmt) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) Fail(sql);
+}
+
+std::vector<std::string> SqliteStore::Rows(const char* sql, const char* what) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr) != SQLITE_OK) Fail(what);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, &sqlite3_finalize);
+    std::vector<std::string> texts;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        texts.emplace_back(text ? text : "");
+    }
+    if (rc != SQLITE_DONE) Fail(what);
+    return texts;
 }
 
 void SqliteStore::Close() {
@@ -190,6 +246,7 @@ std::optional<int32_t> ReadValue(sqlite3_stmt* stmt, int column, const std::stri
 
 int32_t SqliteStore::GetInt(const std::string& key, int32_t defaultValue) {
     if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    if (!get_) return defaultValue;  // a read-only store without a table
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int32_t result = defaultValue;
     const int rc = sqlite3_step(get_);
@@ -205,7 +262,7 @@ int32_t SqliteStore::GetInt(const std::string& key, int32_t defaultValue) {
 
 void SqliteStore::SetInt(const std::string& key, int32_t value) {
     unsaved_[key] = value;
-    WriteUnsaved();
+    if (!readOnly_) WriteUnsaved();
 }
 
 bool SqliteStore::WriteUnsaved() {
@@ -234,21 +291,27 @@ bool SqliteStore::WriteUnsaved() {
 
 std::vector<std::pair<std::string, int32_t>> SqliteStore::All() {
     std::map<std::string, int32_t> values;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+    int rc = all_ ? SQLITE_OK : SQLITE_DONE;
+    while (all_ && (rc = sqlite3_step(all_)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
         std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(all_, 0)));
         if (auto value = ReadValue(all_, 1, key, path_, log_)) values.emplace(std::move(key), *value);
     }
     if (rc != SQLITE_DONE) log_.Error("save store " + path_ + ": cannot list the values: " + LastError());
-    sqlite3_reset(all_);
+    if (all_) sqlite3_reset(all_);
     for (const auto& [key, value] : unsaved_) values[key] = value;
     return {values.begin(), values.end()};
 }
 
 std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& path, Log& log) {
     try {
-        return std::make_unique<SqliteStore>(path, log);
+        try {
+            return std::make_unique<SqliteStore>(path, log);
+        } catch (const NotASaveStore& foreign) {
+            const std::string beside = path + ".warpslide.db";
+            log.Warning(std::string(foreign.what()) + "; it is left as it is, and the game keeps its progress in " + beside);
+            return std::make_unique<SqliteStore>(beside, log);
+        }
     } catch (const std::exception& e) {
         log.Error(std::string(e.what()) + "; progress is kept in memory for this session only");
         return std::make_unique<MemoryStore>();

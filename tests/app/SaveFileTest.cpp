@@ -1,0 +1,85 @@
+// Save files the program finds where it was told to keep its progress: another program's database,
+// and a save in a folder the player may not write to.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Program.h"
+
+namespace ws::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("warpslide-savefile-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    void TearDown() override {
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+    }
+
+    std::string Save(const std::string& fixture) {
+        const fs::path file = folder / "save.db";
+        fs::copy_file(std::string(WS_FIXTURES_DIR) + "/saves/" + fixture, file);
+        return file.string();
+    }
+
+    // The log lines of a level, from the one snapshot of a run.
+    static std::vector<std::string> Lines(const nlohmann::json& snapshot, const std::string& level) {
+        std::vector<std::string> lines;
+        for (const auto& line : snapshot["log"])
+            if (line["level"] == level) lines.push_back(line["text"]);
+        return lines;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(SaveFileTest, AReadableSaveInAReadOnlyFolderShowsItsProgressWithOneWarning) {
+    const std::string save = Save("progress.db");
+    const std::string bytes = ReadAll(save);
+    // Root writes anywhere: the game then runs as nobody, who may read the folder but not write it.
+    std::string as = "";
+    if (::geteuid() == 0) as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    else fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+
+    const ProgramRun run = RunProgram("run --headless --frames 3 --save " + save, as);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto snapshot = nlohmann::json::parse(run.out);
+    EXPECT_EQ(snapshot["store"], nlohmann::json::parse(R"({"currentLevel": 2, "maxUnlockedLevel": 3, "levelStarStatus0": 1,
+                                                           "levelStarStatus1": 1, "userAudioSetting": 0})"));
+    const auto warnings = Lines(snapshot, "warning");
+    ASSERT_EQ(warnings.size(), 1u) << snapshot["log"].dump(1);
+    EXPECT_NE(warnings[0].find(save), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("the save is read only for this run: its progress is shown"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(Lines(snapshot, "error").empty()) << snapshot["log"].dump(1);
+    EXPECT_EQ(ReadAll(save), bytes);
+}
+
+TEST_F(SaveFileTest, AnotherProgramsDatabaseIsLeftWhereItIs) {
+    const std::string save = Save("foreign.db");
+    const std::string bytes = ReadAll(save);
+    const ProgramRun run = RunProgram("run --headless --frames 3 --save " + save);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto warnings = Lines(nlohmann::json::parse(run.out), "warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "save store " + save + " is another program's database: it holds the table \"notes\"; it is left as it is, " +
+                               "and the game keeps its progress in " + save + ".warpslide.db");
+    EXPECT_EQ(ReadAll(save), bytes);
+    EXPECT_TRUE(fs::exists(save + ".warpslide.db"));
+}
+
+}  // namespace
+}  // namespace ws::app
