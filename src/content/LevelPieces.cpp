@@ -99,6 +99,14 @@ void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
             Source(o, clips.starCollect);
             auto& mesh = o.engine().CreateObject("StarMesh", &o);
             Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));
+            auto& spin = mesh.AddComponent<TweenAnimation>();  // stars turn slowly until collected
+            spin.property = TweenProperty::Rotation;
+            spin.rotateMode = RotateMode::Literal;
+            spin.to = {0.0f, 360.0f, 0.0f};
+            spin.relative = true;
+            spin.duration = 3.0f;
+            spin.ease = Ease::Linear;
+            spin.loops = -1;
             star.starMesh = &mesh;
             star.starColletedParticalSystem = StarCollectEffect();
             star.myCollectClip = clips.starCollect;

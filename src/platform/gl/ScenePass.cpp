@@ -15,8 +15,9 @@ namespace ws::gl {
 namespace {
 
 constexpr int kShadowSize = 1536;
-// Toward the warm key light: above, a little to the left and in front of the board.
-const Vec3 kToLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.4f));
+// Toward the warm key light: above, to the left and in front of the board, so the faces turned to
+// the player are lit and shadows fall away from them.
+const Vec3 kToLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.75f));
 
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
