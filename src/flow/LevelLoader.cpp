@@ -40,12 +40,8 @@ void LevelLoader::OnStart() { LoadMenuLevel.Raise(); }
 
 void LevelLoader::LoadLevel(int id) {
     // Refused before anything changes: the board, the try count and the requested ID stay as they are.
-    if (id < 0) {
-        engine().log().Warning("Cant load level with ID : " + std::to_string(id) + " ,level IDs start at 0");
-        return;
-    }
-    if (AllLevels.empty()) {
-        engine().log().Warning("Cant load level with ID : " + std::to_string(id) + " ,the level list is empty");
+    if (const char* why = Refusal(id, GetMaxNumberOfLevel())) {
+        engine().log().Warning("Cant load level with ID : " + std::to_string(id) + " ," + why);
         return;
     }
 
@@ -71,6 +67,12 @@ void LevelLoader::LoadLevel(int id) {
         return;
     }
     CurrentSpawnedLevel = &engine().Instantiate(*level, LoadedLevelHolder.get());
+}
+
+const char* LevelLoader::Refusal(int id, std::optional<int> levelCount) {
+    if (id < 0) return "level IDs start at 0";
+    if (levelCount && *levelCount <= 0) return "the level list is empty";
+    return nullptr;
 }
 
 void LevelLoader::ResetLevel() { LoadLevelByID.Raise(CurrentLoadedLevelID); }

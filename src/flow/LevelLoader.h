@@ -2,6 +2,8 @@
 // reloads the current level, brings back the menu board and reports a finished level.
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "core/Channel.h"
@@ -31,6 +33,11 @@ public:
 
     int32_t CurrentLoadedLevelID = 0;
     Ref<GameObject> CurrentSpawnedLevel;
+
+    // Why the loader refuses a level request (a negative ID, a catalogue without levels), or nullptr.
+    static const char* Refusal(int id, std::optional<int> levelCount);
+    // Every other handler of LoadLevelByID ignores a request the loader refuses, so it changes nothing.
+    static bool Refuses(int id) { return Refusal(id, GetMaxLevelTotal.Ask()) != nullptr; }
 
     void LoadLevel(int id);
     void ResetLevel();

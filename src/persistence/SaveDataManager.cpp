@@ -24,10 +24,10 @@ void SaveDataManager::OnEnable() {
 void SaveDataManager::OnDisable() { LevelLoader::LoadLevelByID.Remove<&SaveDataManager::WriteCurrentUserLevel>(this); }
 
 void SaveDataManager::WriteCurrentUserLevel(int value) {
-    // The loader refuses such a request too; storing it would overwrite the level the player was on.
-    if (value < 0) {
+    // The loader refuses such a request; storing it would overwrite the level the player was on.
+    if (const char* why = LevelLoader::Refusal(value, LevelLoader::GetMaxLevelTotal.Ask())) {
         engine().log().Warning("SaveDataManager on " + gameObject().Path() + ": level ID " + std::to_string(value) +
-                               " is not recorded, level IDs start at 0");
+                               " is not recorded, " + why);
         return;
     }
     engine().store().SetInt(currentUserLevel, value);

@@ -77,7 +77,10 @@ void ButtonClickHandler::WatchVideoAdBtnClicked() {
     // The skipped level's stars do not count; its star status is left as stored.
     LevelInfo::ResetLevelCollectedStar.Raise();
     const auto id = CurrentLevelID(engine().log(), "WatchVideoAdBtnClicked");
-    if (!id) return;
+    if (!id) {
+        UIScreenManager::OpenScreen.Raise(UiScreens::InGameUIPage_0);  // no skip to make: the popup closes all the same
+        return;
+    }
     UIScreenManager::UpdateBtn.Raise(*id + 1);
     NextLevelBtnClicked();
 }

@@ -124,6 +124,7 @@ void UIScreenManager::UpdateLevelBtn(int id) {
 }
 
 void UIScreenManager::_UpdateLevelNameText(int id) {
+    if (LevelLoader::Refuses(id)) return;  // no level comes, so the label keeps the one shown
     if (Text* text = LevelTxt.get()) text->text = LevelTextPrefix + std::to_string(id + 1);
 }
 

@@ -79,6 +79,14 @@ TEST_F(SaveDataManagerTest, ANegativeLevelIdIsRefusedAndKeepsTheStoredLevel) {
     EXPECT_TRUE(log.Contains("SaveDataManager on SaveData: level ID -1 is not recorded, level IDs start at 0"));
 }
 
+TEST_F(SaveDataManagerTest, ARequestToAnEmptyCatalogueIsNotRecorded) {
+    LevelLoader::GetMaxLevelTotal.Add({}, [] { return 0; });
+    LogCapture log(engine.log());
+    LevelLoader::LoadLevelByID.Raise(0);
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(log.Contains("SaveDataManager on SaveData: level ID 0 is not recorded, the level list is empty"));
+}
+
 TEST_F(SaveDataManagerTest, ANegativeLevelIdGetsNoStarKey) {
     LogCapture log(engine.log());
     save.WriteLevelStarStatus(-1, 1);

@@ -103,6 +103,9 @@ TEST_F(ButtonClickHandlerTest, WithoutACatalogueOnlyTheScreensChange) {
     handler->ResetBtnClicked();
     handler->NextLevelBtnClicked();
     EXPECT_EQ(events, std::vector<std::string>{"open InGameUIPage_0"});
+    events.clear();
+    handler->WatchVideoAdBtnClicked();  // a reward with no level to skip: the popup must not stay open
+    EXPECT_EQ(events, (std::vector<std::string>{"resetStars", "open InGameUIPage_0"}));
 }
 
 TEST_F(ButtonClickHandlerTest, SkipLeavesTheSkippedLevelsStarAsStored) {
