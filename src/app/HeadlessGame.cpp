@@ -22,6 +22,7 @@
 #include "platform/sqlite/SqliteStore.h"
 #include "ui/UIScreenManager.h"
 #include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeardAudio.h"
 #include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/ScriptedInput.h"
@@ -83,6 +84,11 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<Engine>(EngineOptions{.frameTime = options_.frameTime, .seed = options_.seed, .echoLog = options_.echoLog},
                                        std::move(services));
     recorder_ = std::make_unique<Recorder>(engine_->log());
+    if (options_.speakers) {
+        auto heard = std::make_unique<HeardAudio>(options_.speakers(engine_->log()));
+        audio_ = &heard->recorder();
+        engine_->UseAudio(std::move(heard));
+    }
     if (options_.openStore)
         engine_->UseStore(options_.openStore(engine_->log()));
     else if (!options_.saveFile.empty())

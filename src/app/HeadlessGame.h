@@ -28,6 +28,8 @@ struct GameOptions {
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
     bool echoLog = false;
+    // Also heard through the backend this makes (a sound device); the record stays as it is without.
+    std::function<std::unique_ptr<AudioBackend>(Log&)> speakers{};
 };
 
 class HeadlessGame {

@@ -2,12 +2,10 @@
 // pitch change reaching a playing sound, the voice limit, released voices, pause, streamed music, and
 // the silent fallbacks. Sound runs in real time here, so each test waits a fraction of a second.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -19,24 +17,13 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/openal/OpenAlAudio.h"
+#include "openal/WaveDevice.h"
 #include "support/WavFile.h"
 
 namespace ws {
 namespace {
 
 using namespace std::chrono_literals;
-
-// OpenAL Soft reads its configuration once a process: every test of this process writes the same file.
-const std::string& WaveFile() {
-    static const std::string wav = [] {
-        const std::string base = ::testing::TempDir() + "ws-openal-" + std::to_string(getpid());
-        std::ofstream(base + ".conf") << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
-                                      << "[wave]\nfile=" << base << ".wav\n";
-        setenv("ALSOFT_CONF", (base + ".conf").c_str(), 1);
-        return base + ".wav";
-    }();
-    return wav;
-}
 
 AudioClipPtr Tone(double hz, double seconds) {
     AudioClip clip{.name = "tone", .sampleRate = 44100};
@@ -65,7 +52,7 @@ protected:
     void SetUp() override { Open({}); }
 
     void Open(AudioSettings settings) {
-        WaveFile();
+        test::WaveFile();
         engine.UseAudio(std::make_unique<HeadlessAudio>());  // one device at a time
         engine.UseAudio(OpenAudio(settings, engine.log()));
         audio = dynamic_cast<OpenAlAudio*>(&engine.audio());
@@ -75,7 +62,7 @@ protected:
     test::Wav Heard() {
         engine.UseAudio(std::make_unique<HeadlessAudio>());
         audio = nullptr;
-        return test::ReadWav(WaveFile());
+        return test::ReadWav(test::WaveFile());
     }
     AudioSource& Source(const std::string& name, AudioClipPtr clip) {
         auto& s = engine.CreateObject(name).AddComponent<AudioSource>();

@@ -34,6 +34,14 @@ struct Wav {
         for (std::size_t i = a + 1; i < b; ++i) n += mono[i - 1] < 0.0f && mono[i] >= 0.0f;
         return b > a ? n * sampleRate / static_cast<double>(b - a) : 0.0;
     }
+    // The first time in [from, to] at which a 10 ms window is `ratio` times as loud as the 0.4 s before
+    // `from` (an effect starting over music); negative if none.
+    double Rise(double from, double to, double ratio) const {
+        const double before = std::max(Rms(from - 0.4, from), 0.002);
+        for (double t = from; t + 0.01 <= std::min(to, seconds()); t += 0.005)
+            if (Rms(t, t + 0.01) > ratio * before) return t;
+        return -1.0;
+    }
     // The last time at which a 10 ms window is louder than `rms`; negative if none.
     double End(double rms) const {
         for (double t = seconds() - 0.01; t >= 0.0; t -= 0.005)

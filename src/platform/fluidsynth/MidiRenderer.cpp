@@ -7,7 +7,7 @@ namespace ws {
 namespace {
 // The TimGM6mb instruments at FluidSynth's usual gain come out quiet; this brings a track's peaks near
 // full scale before the music source's own volume brings it down under the effects.
-constexpr double kSynthGain = 4.0;
+constexpr double kSynthGain = 3.0;
 }  // namespace
 
 std::unique_ptr<MidiRenderer> MidiRenderer::Create(const std::string& soundFont, int sampleRate, std::string& error) {
