@@ -29,7 +29,7 @@ struct GameOptions {
     float frameTime = 1.0f / 60.0f;
     bool echoLog = false;
     // Also heard through the backend this makes (a sound device); the record stays as it is without.
-    std::function<std::unique_ptr<AudioBackend>(Log&)> speakers{};
+    std::function<std::unique_ptr<AudioBackend>(Log&)> speakers = nullptr;
 };
 
 class HeadlessGame {
