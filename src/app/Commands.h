@@ -30,6 +30,7 @@ struct PlayOptions {
     double adFillRate = 0.9; // share of ad loads that fill
     double adDelay = 2.0;    // seconds from an ad load to its answer
     std::string script;      // empty: the player plays
+    float frameTime = 0.0f;  // > 0: every frame counts this much game time and frames come as fast as drawn
 };
 
 // Opens the window and plays; returns the process exit code (1 when no display can be opened).

@@ -37,6 +37,11 @@ bool Interactable(UiElement& c) {
     return false;
 }
 
+// A button held by a touch shows pressed until the touch lets go.
+void Hold(UiElement* c, bool held) {
+    if (auto* b = dynamic_cast<Button*>(c)) b->pressed = held && b->interactable;
+}
+
 void ClickControl(UiElement& c) {
     if (auto* b = dynamic_cast<Button*>(&c)) b->Click();
     else if (auto* t = dynamic_cast<Toggle*>(&c)) t->Click();
@@ -60,6 +65,7 @@ void TouchRouter::Begin(Engine& engine, Input& input, int finger, Vec2 point) {
     UiElement* control = ControlAt(engine, point);
     if (control || ModalCanvasShown(engine)) {
         held_[finger] = {control, point};
+        Hold(control, true);
         return;
     }
     held_.erase(finger);
@@ -79,12 +85,16 @@ void TouchRouter::End(Engine& engine, Input& input, int finger, Vec2 point) {
     const Held held = it->second;
     held_.erase(it);
     UiElement* control = held.control.get();
+    Hold(control, false);
     const bool tap = std::abs(point.x - held.start.x) <= kTapSlop && std::abs(point.y - held.start.y) <= kTapSlop;
     if (control && tap && ControlAt(engine, point) == control && Interactable(*control)) ClickControl(*control);
 }
 
 void TouchRouter::Cancel(Input& input, int finger) {
-    if (held_.erase(finger) == 0) input.CancelTouch(finger);
+    const auto it = held_.find(finger);
+    if (it == held_.end()) return input.CancelTouch(finger);
+    Hold(it->second.control.get(), false);
+    held_.erase(it);
 }
 
 void TouchRouter::Key(Engine& engine, Input& input, ws::Key key, bool down) {

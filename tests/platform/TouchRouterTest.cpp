@@ -8,7 +8,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/ReferenceFrame.h"
 #include "platform/TouchRouter.h"
 #include "platform/Ui.h"
 #include "platform/headless/HeadlessServices.h"
@@ -16,29 +15,25 @@
 namespace ws {
 namespace {
 
-TEST(ReferenceFrameTest, WindowsOfEveryShapeFitTheFrameByOneScaleWithBars) {
+TEST(ReferenceViewportTest, WindowsOfEveryShapeFitTheFrameByOneScaleWithBars) {
     struct Case {
-        float width, height;
-        Letterbox expected;
+        int width, height;
+        float scale, x, y;
     };
     const std::vector<Case> cases{
-        {414, 736, {1.0f, 0.0f, 0.0f}},
-        {828, 1472, {2.0f, 0.0f, 0.0f}},      // a high-DPI drawable
-        {1000, 736, {1.0f, 293.0f, 0.0f}},    // landscape: bars left and right
-        {414, 1000, {1.0f, 0.0f, 132.0f}},    // taller: bars above and below
-        {207, 1000, {0.5f, 0.0f, 316.0f}},
+        {414, 736, 1.0f, 0.0f, 0.0f},
+        {828, 1472, 2.0f, 0.0f, 0.0f},   // a high-DPI drawable
+        {1000, 736, 1.0f, 293.0f, 0.0f},  // landscape: bars left and right
+        {414, 1000, 1.0f, 0.0f, 132.0f},  // taller: bars above and below
+        {207, 1000, 0.5f, 0.0f, 316.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        const Letterbox box = FitReferenceFrame(c.width, c.height);
-        EXPECT_FLOAT_EQ(box.scale, c.expected.scale);
-        EXPECT_FLOAT_EQ(box.offsetX, c.expected.offsetX);
-        EXPECT_FLOAT_EQ(box.offsetY, c.expected.offsetY);
-        // The window's top-left corner of the frame is the reference point (0, 736), and back.
-        const Vec2 topLeft = WindowToReference({box.offsetX, box.offsetY}, box);
-        EXPECT_NEAR(topLeft.x, 0.0f, 1e-3f);
-        EXPECT_NEAR(topLeft.y, 736.0f, 1e-3f);
-        const Vec2 p = ReferenceToWindow(WindowToReference({123.0f, 456.0f}, box), box);
+        const ReferenceViewport v = ReferenceViewport::Fit(c.width, c.height);
+        EXPECT_FLOAT_EQ(v.scale, c.scale);
+        EXPECT_FLOAT_EQ(v.x, c.x);
+        EXPECT_FLOAT_EQ(v.y, c.y);
+        const Vec2 p = v.ToPixels(v.ToReference({123.0f, 456.0f}));
         EXPECT_NEAR(p.x, 123.0f, 1e-3f);
         EXPECT_NEAR(p.y, 456.0f, 1e-3f);
     }
@@ -69,8 +64,12 @@ protected:
 TEST_F(TouchRouterTest, ATapClicksTheTopmostControlAndNeverReachesTheGame) {
     auto& canvas = engine.CreateObject("Canvas");
     AddButton(&canvas, {0, 0, 200, 200}, "Under");
-    AddButton(&canvas, {50, 50, 100, 100}, "Over");  // later in the scene: drawn on top
-    Gesture({100, 100}, {110, 90});
+    auto& over = AddButton(&canvas, {50, 50, 100, 100}, "Over");  // later in the scene: drawn on top
+    input.BeginFrame();
+    router.Begin(engine, input, 0, {100, 100});
+    EXPECT_TRUE(over.pressed) << "drawn pressed while held";
+    router.End(engine, input, 0, {110, 90});
+    EXPECT_FALSE(over.pressed);
     EXPECT_EQ(clicks, std::vector<std::string>{"Over"});
     EXPECT_EQ(input.touchCount(), 0) << "a touch on a control is the interface's";
     Gesture({10, 10}, {10, 10});

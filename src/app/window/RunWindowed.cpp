@@ -52,7 +52,7 @@ int RunWindowed(const PlayOptions& options) {
     BuildGameScene(engine, options.levels);
     AdOverlay::Create(engine, *backends.ads);
 
-    WindowLoop loop(engine, backends);
+    WindowLoop loop(engine, backends, options.frameTime);
     if (!script.lines.empty() && !PlayWindowScript(script, options.script, loop, error)) {
         std::fprintf(stderr, "warpslide: %s\n", error.c_str());
         return 1;

@@ -10,8 +10,8 @@
 
 namespace ws::app {
 
-WindowLoop::WindowLoop(Engine& engine, const WindowBackends& backends)
-    : engine_(engine), backends_(backends), last_(Clock::now() - std::chrono::milliseconds(16)) {}
+WindowLoop::WindowLoop(Engine& engine, const WindowBackends& backends, float fixedFrameTime)
+    : engine_(engine), backends_(backends), fixedFrameTime_(fixedFrameTime), last_(Clock::now() - std::chrono::milliseconds(16)) {}
 
 bool WindowLoop::Frame() {
     if (engine_.quitRequested()) return false;
@@ -19,10 +19,11 @@ bool WindowLoop::Frame() {
     const Clock::time_point start = Clock::now();
     const float measured = std::chrono::duration<float>(start - last_).count();
     last_ = start;
-    engine_.Step(std::clamp(measured, 0.0f, kLongestFrame));
+    engine_.Step(fixedFrameTime_ > 0.0f ? fixedFrameTime_ : std::clamp(measured, 0.0f, kLongestFrame));
 
     if (engine_.input().GetKeyDown(Key::F1) && backends_.renderer) backends_.renderer->SetDebugGrid(!backends_.renderer->debugGrid());
 
+    if (fixedFrameTime_ > 0.0f) return !engine_.quitRequested();
     const int fps = engine_.targetFrameRate() > 0 ? engine_.targetFrameRate() : 60;
     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     return !engine_.quitRequested();

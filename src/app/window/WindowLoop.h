@@ -2,7 +2,8 @@
 // monotonic clock; one longer than 0.1 s (a stall, a dragged window) counts as 0.1 s, so a unit never
 // jumps through a wall's worth of time. Vsync paces the frames when the driver gives it, and a sleep to
 // the game's asked-for frame rate (60 when it asks none) holds otherwise. A minimised window draws
-// nothing and waits for events instead of spinning.
+// nothing and waits for events instead of spinning. With a fixed frame time (scripts, benchmarks) every
+// frame counts that much game time and the next one starts as soon as this one is drawn.
 #pragma once
 
 #include <chrono>
@@ -15,7 +16,7 @@ inline constexpr float kLongestFrame = 0.1f;
 
 class WindowLoop {
 public:
-    WindowLoop(Engine& engine, const WindowBackends& backends);
+    WindowLoop(Engine& engine, const WindowBackends& backends, float fixedFrameTime = 0.0f);
     // One frame; false once the window has been closed.
     bool Frame();
     bool Frames(int count);
@@ -28,6 +29,7 @@ private:
     using Clock = std::chrono::steady_clock;
     Engine& engine_;
     WindowBackends backends_;
+    float fixedFrameTime_;
     Clock::time_point last_;
 };
 

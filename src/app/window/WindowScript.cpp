@@ -90,7 +90,6 @@ private:
             error = "cannot write the screenshot " + file;
             return false;
         }
-        loop_.engine().log().Info("Screenshot written: " + file + " (" + std::to_string(w) + " x " + std::to_string(h) + ")");
         return true;
     }
 

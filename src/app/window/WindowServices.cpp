@@ -14,7 +14,8 @@ namespace ws::app {
 
 bool MakeWindowServices(const PlayOptions& options, EngineServices& services, WindowBackends& backends, std::string& error) {
     auto display = std::make_unique<SdlDisplay>();
-    if (!display->Open({.width = options.width, .height = options.height, .fullscreen = options.fullscreen}, error)) return false;
+    const WindowSettings window{.width = options.width, .height = options.height, .fullscreen = options.fullscreen, .vsync = options.frameTime <= 0.0f};
+    if (!display->Open(window, error)) return false;
     auto renderer = CreateGlRenderer();
     renderer->SetDebugGrid(options.debugGrid);
     auto input = std::make_unique<SdlInput>(*display);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/ReferenceFrame.h"
+#include "platform/Ui.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -13,8 +13,9 @@ namespace ws {
 namespace {
 
 Vec2 InWindow(const SdlDisplay& display, Vec2 reference) {
-    const Letterbox box = FitReferenceFrame(static_cast<float>(display.windowWidth()), static_cast<float>(display.windowHeight()));
-    return ReferenceToWindow(reference, box);
+    const int h = display.windowHeight();
+    const Vec2 p = ReferenceViewport::Fit(display.windowWidth(), h).ToPixels(reference);
+    return {p.x, static_cast<float>(h) - p.y};
 }
 
 Uint32 WindowId() {

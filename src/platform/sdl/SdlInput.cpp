@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/ReferenceFrame.h"
+#include "platform/Ui.h"
 #include "platform/sdl/SdlDisplay.h"
 
 namespace ws {
@@ -45,8 +45,9 @@ void SdlInput::Poll(Input& input) {
 }
 
 Vec2 SdlInput::FromWindow(float x, float y) const {
-    const Letterbox box = FitReferenceFrame(static_cast<float>(display_.windowWidth()), static_cast<float>(display_.windowHeight()));
-    return WindowToReference({x, y}, box);
+    // Window points count from the top; the fit counts from the bottom, as the reference frame does.
+    const int h = display_.windowHeight();
+    return ReferenceViewport::Fit(display_.windowWidth(), h).ToReference({x, static_cast<float>(h) - y});
 }
 
 int SdlInput::FingerOf(SDL_FingerID id) {

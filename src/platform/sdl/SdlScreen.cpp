@@ -15,9 +15,7 @@ void SdlScreen::CaptureScreenshot(const std::string& path, int scale) { pending_
 
 void SdlScreen::FrameDrawn(Engine& engine) {
     for (const Capture& c : std::exchange(pending_, {})) {
-        const int w = width() * c.scale, h = height() * c.scale;
-        if (renderer_.WritePng(engine, c.path, w, h))
-            engine.log().Info("Screenshot written: " + c.path + " (" + std::to_string(w) + " x " + std::to_string(h) + ")");
+        renderer_.WritePng(engine, c.path, width() * c.scale, height() * c.scale);  // logs the file, or why not
     }
 }
 
