@@ -36,6 +36,7 @@ struct Event {
 
 struct Rules::Slide {
     const Board& b;
+    const int unitCount;
     std::vector<uint8_t> cells;
     State s;
     std::array<Status, kMaxUnits> status{};
@@ -45,9 +46,30 @@ struct Rules::Slide {
     std::vector<Mover> movers;
     std::vector<Sent> sent, pending;
     std::vector<Event> events;
+    std::array<std::vector<int32_t>, 4> next;  // per swipe, per cell: the cell a step leads to, or -1 off the board
+    std::vector<int32_t> rowOrder;             // per cell: its place reading rows from the bottom, each from the left
+    std::vector<int32_t> cellAtRow;            // the reverse: per place, the cell
+    std::vector<uint64_t> marks;               // one bit per place of a resting unit, for the sweep
+    std::vector<uint8_t> unitAt;               // per cell: the resting unit marked there
 
-    explicit Slide(const Board& board) : b(board) {
+    explicit Slide(const Board& board) : b(board), unitCount(static_cast<int>(board.units.size())) {
         cells.resize(b.cells());
+        rowOrder.resize(b.cells());
+        cellAtRow.resize(b.cells());
+        marks.assign((b.cells() + 63) / 64, 0);
+        unitAt.assign(b.cells(), 0);
+        for (auto& n : next) n.assign(b.cells(), -1);
+        for (int x = 0; x < b.width; ++x) {
+            for (int y = 0; y < b.height; ++y) {
+                const int c = b.Cell(x, y);
+                rowOrder[c] = y * b.width + x;
+                cellAtRow[y * b.width + x] = c;
+                if (y + 1 < b.height) next[static_cast<int>(Swipe::Up)][c] = b.Cell(x, y + 1);
+                if (y > 0) next[static_cast<int>(Swipe::Down)][c] = b.Cell(x, y - 1);
+                if (x > 0) next[static_cast<int>(Swipe::Left)][c] = b.Cell(x - 1, y);
+                if (x + 1 < b.width) next[static_cast<int>(Swipe::Right)][c] = b.Cell(x + 1, y);
+            }
+        }
         movers.reserve(kMaxUnits);
         sent.reserve(kMaxUnits);
         pending.reserve(kMaxUnits);
@@ -62,7 +84,7 @@ struct Rules::Slide {
         pending.clear();
         std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
         for (std::size_t i = 0; i < b.wallCells.size(); ++i) cells[b.wallCells[i]] = (s.walls >> i) & 1 ? kBlocked : kFree;
-        for (std::size_t u = 0; u < b.units.size(); ++u) {
+        for (int u = 0; u < unitCount; ++u) {
             const uint16_t c = s.unit[u];
             status[u] = c == kNoCell ? Status::Dead : Status::Resting;
             inside[u] = {c, kNoCell};
@@ -83,7 +105,7 @@ struct Rules::Slide {
     int UnitOrder(int u) const { return b.units[u].order; }
 
     int RestingUnitAt(uint16_t cell) const {
-        for (std::size_t u = 0; u < b.units.size(); ++u)
+        for (int u = 0; u < unitCount; ++u)
             if ((status[u] == Status::Resting || status[u] == Status::Lifted) && s.unit[u] == cell) return static_cast<int>(u);
         return -1;
     }
@@ -185,7 +207,7 @@ struct Rules::Slide {
     }
 
     void Report(std::vector<Event>& list, bool enter) {
-        std::sort(list.begin(), list.end());
+        if (list.size() > 1) std::sort(list.begin(), list.end());
         for (const Event& e : list) {
             if (status[e.unit] == Status::Dead) continue;  // a unit gone mid-report hears no more
             if (enter) Enter(e.unit, b.triggers[e.trigger], e.cell);
@@ -203,6 +225,7 @@ struct Rules::Slide {
     // The frame after a pad sent units on: they leave the volumes they were in and enter the end point's,
     // whose pad knows they came by it.
     void Arrived(std::vector<Sent>& list) {
+        if (list.empty()) return;
         events.clear();
         for (const Sent& x : list) {
             if (status[x.unit] == Status::Dead) continue;
@@ -224,33 +247,39 @@ struct Rules::Slide {
 
     void Sweep(Swipe swipe) {
         movers.clear();
-        int dx = 0, dy = 0;
-        switch (swipe) {
-            case Swipe::Up: dy = 1; break;
-            case Swipe::Down: dy = -1; break;
-            case Swipe::Left: dx = -1; break;
-            case Swipe::Right: dx = 1; break;
-        }
         // Left and down sweep columns from the left, each from the bottom; right and up sweep rows from
         // the top, each from the right. Either way the unit nearest the far edge goes first.
-        std::array<std::pair<int, uint8_t>, kMaxUnits> order{};
+        const bool ascending = swipe == Swipe::Left || swipe == Swipe::Down;
+        // The resting units marked by their place in the sweep, then read back in order.
+        std::array<uint8_t, kMaxUnits> order;
         int n = 0;
-        for (std::size_t u = 0; u < b.units.size(); ++u) {
+        for (int u = 0; u < unitCount; ++u) {
             if (status[u] != Status::Resting) continue;
-            const int c = s.unit[u], x = b.X(c), y = b.Y(c);
-            order[n++] = {dx < 0 || dy < 0 ? c : -(y * b.width + x), static_cast<uint8_t>(u)};
+            const int c = s.unit[u], place = ascending ? c : rowOrder[c];
+            marks[place >> 6] |= uint64_t{1} << (place & 63);
+            unitAt[c] = static_cast<uint8_t>(u);
+            ++n;
         }
-        std::sort(order.begin(), order.begin() + n);
+        const int words = static_cast<int>(marks.size());
+        for (int k = 0, w = ascending ? 0 : words - 1; w >= 0 && w < words; w += ascending ? 1 : -1) {
+            for (uint64_t bits = marks[w]; bits; ++k) {
+                const int bit = ascending ? std::countr_zero(bits) : 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t{1} << bit);
+                const int place = w * 64 + bit;
+                order[k] = unitAt[ascending ? place : cellAtRow[place]];
+            }
+            marks[w] = 0;
+            if (k == n) break;
+        }
+        const int32_t* step = next[static_cast<int>(swipe)].data();
+        uint8_t* grid = cells.data();
         for (int i = 0; i < n; ++i) {
-            const uint8_t u = order[i].second;
+            const uint8_t u = order[i];
             const UnitPiece& piece = b.units[u];
-            const bool may = dy > 0 ? piece.up : dy < 0 ? piece.down : dx < 0 ? piece.left : piece.right;
-            if (!may) continue;
-            const int c = s.unit[u], x = b.X(c) + dx, y = b.Y(c) + dy;
-            if (x < 0 || x >= b.width || y < 0 || y >= b.height) continue;
-            const int to = b.Cell(x, y);
-            if (cells[to] != kFree) continue;
-            cells[c] = kFree;
+            const bool may = swipe == Swipe::Up ? piece.up : swipe == Swipe::Down ? piece.down : swipe == Swipe::Left ? piece.left : piece.right;
+            const int c = s.unit[u], to = step[c];
+            if (!may || to < 0 || grid[to] != kFree) continue;
+            grid[c] = kFree;
             status[u] = Status::Moving;
             movers.push_back({u, static_cast<uint16_t>(c), static_cast<uint16_t>(to), true});
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace ws::solver {
 
@@ -73,7 +72,11 @@ uint64_t StateSet::Hash(const uint64_t* key) const {
 }
 
 std::pair<uint32_t, bool> StateSet::Insert(const uint64_t* key) {
-    const std::size_t bytes = static_cast<std::size_t>(words_) * sizeof(uint64_t);
+    const auto same = [&](const uint64_t* other) {
+        for (int i = 0; i < words_; ++i)
+            if (other[i] != key[i]) return false;
+        return true;
+    };
     for (uint64_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
         const uint32_t entry = slots_[slot];
         if (entry == 0) {
@@ -82,7 +85,7 @@ std::pair<uint32_t, bool> StateSet::Insert(const uint64_t* key) {
             if (count_ * 2 > slots_.size()) Grow();
             return {count_ - 1, true};
         }
-        if (std::memcmp(At(entry - 1), key, bytes) == 0) return {entry - 1, false};
+        if (same(At(entry - 1))) return {entry - 1, false};
     }
 }
 
