@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "solver/Propose.h"
+
 namespace ws::app {
 
 struct RunOptions {
@@ -51,5 +53,19 @@ struct SolveOptions {
 
 // Prints the fewest swipes and a route, with and without every star, for each level named.
 int SolveLevels(const SolveOptions& options);
+
+struct GenerateOptions {
+    uint64_t seed = 1;
+    int width = 5, height = 5;
+    solver::PieceSet pieces;
+    int tries = 2000;     // boards proposed
+    int keep = 5;         // the best kept
+    int minPar = 4;       // fewer swipes than this and a board is not kept
+    std::string out = "generated";
+    uint64_t maxStates = 200'000;  // a board with a larger space is not rated
+};
+
+// Proposes boards, keeps the best the solver rates and writes them as level files; prints each.
+int GenerateLevels(const GenerateOptions& options);
 
 }  // namespace ws::app

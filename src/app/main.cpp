@@ -1,4 +1,4 @@
-// warpslide: one program with subcommands: play (the window, the default), run --headless, validate, solve.
+// warpslide: one program with subcommands: play (the window, the default), run --headless, validate, solve, generate.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -79,10 +79,38 @@ int main(int argc, char** argv) {
             solveCommand->excludes(option);
         }
 
+    ws::app::GenerateOptions gen;
+    std::string size = "5x5";
+    auto* generate = app.add_subcommand("generate", "Propose random boards and write the ones the solver rates best as level files");
+    generate->add_option("--seed", gen.seed, "Seed of the proposals");
+    generate->add_option("--size", size, "Board size, WIDTHxHEIGHT (default 5x5)");
+    generate->add_option("--units", gen.pieces.units, "Units, the player's among them (default 1)")->check(CLI::Range(1, 16));
+    generate->add_option("--obstacles", gen.pieces.obstacles, "Obstacles (default 3)")->check(CLI::Range(0, 1000));
+    generate->add_option("--stars", gen.pieces.stars, "Stars (default 1)")->check(CLI::Range(0, 32));
+    generate->add_option("--batteries", gen.pieces.batteries, "Batteries, with a teleporter (default 1)")->check(CLI::Range(1, 32));
+    generate->add_option("--pads", gen.pieces.padPairs, "Pairs of transporter pads (default 0)")->check(CLI::Range(0, 50));
+    generate->add_flag("--one-way", [&](int64_t) { gen.pieces.twoWayPads = false; }, "Pads send one way only");
+    generate->add_option("--switches", gen.pieces.switches, "Switches (default 0)")->check(CLI::Range(0, 50));
+    generate->add_option("--walls", gen.pieces.walls, "Spike walls following the switches (default 0)")->check(CLI::Range(0, 64));
+    generate->add_flag("--flags", gen.pieces.directionFlags, "Some units refuse some directions");
+    generate->add_option("--tries", gen.tries, "Boards to propose (default 2000)")->check(CLI::Range(1, 10000000));
+    generate->add_option("--keep", gen.keep, "Boards to keep (default 5)")->check(CLI::Range(1, 1000));
+    generate->add_option("--min-par", gen.minPar, "Fewest swipes a kept board needs (default 4)")->check(CLI::Range(1, 1000));
+    generate->add_option("--out", gen.out, "Folder for the level files (default generated)");
+
     CLI11_PARSE(app, argc, argv);
 
     if (*runCommand) return ws::app::RunHeadless(run);
     if (*validate) return ws::app::ValidateLevels(validatePaths);
     if (*solveCommand) return ws::app::SolveLevels(solve);
+    if (*generate) {
+        char x = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d", &gen.width, &x, &gen.height) != 3 || (x != 'x' && x != 'X') || gen.width < 1 ||
+            gen.height < 1 || gen.width > 64 || gen.height > 64) {
+            std::fprintf(stderr, "error: --size %s: expected WIDTHxHEIGHT, each 1 to 64, such as 6x5\n", size.c_str());
+            return 2;
+        }
+        return ws::app::GenerateLevels(gen);
+    }
     return ws::app::RunWindowed(play);
 }

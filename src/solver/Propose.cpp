@@ -10,6 +10,13 @@ using content::PieceKind;
 
 namespace {
 
+// Pairs of pads, and the walls of each switch, share a colour of their own.
+Color PaletteColour(int i) {
+    static const Color kPalette[] = {{0.95f, 0.35f, 0.35f, 1}, {0.35f, 0.75f, 0.95f, 1}, {0.95f, 0.8f, 0.3f, 1},
+                                     {0.6f, 0.9f, 0.4f, 1},    {0.85f, 0.5f, 0.95f, 1}, {0.95f, 0.6f, 0.3f, 1}};
+    return kPalette[i % 6];
+}
+
 class Layout {
 public:
     Layout(int width, int height, std::mt19937_64& random) : random_(random) {
@@ -67,6 +74,8 @@ content::LevelData ProposeBoard(int width, int height, const PieceSet& set, std:
     for (int i = 0; i < set.padPairs; ++i) {
         Piece* a = add(PieceKind::Transporter, "Pads");
         if (!a) break;
+        a->color = PaletteColour(i);
+        a->takeMyColor = true;
         const int aId = a->id;
         Piece* b = add(PieceKind::Transporter, "Pads");
         if (!b) {
@@ -74,6 +83,7 @@ content::LevelData ProposeBoard(int width, int height, const PieceSet& set, std:
             break;
         }
         b->endPoint = set.twoWayPads ? aId : 0;
+        b->color = PaletteColour(i);
         level.pieces[level.pieces.size() - 2].endPoint = b->id;
         if (!set.twoWayPads) {  // the arrival pad sends to an anchor off the board, which never takes a unit
             Piece anchor;
@@ -82,13 +92,17 @@ content::LevelData ProposeBoard(int width, int height, const PieceSet& set, std:
             anchor.layer = "Pads";
             anchor.cell = {-1, -1};
             anchor.endPoint = b->id;
+            anchor.color = PaletteColour(i);
             level.pieces.push_back(anchor);
             level.pieces[level.pieces.size() - 2].endPoint = anchor.id;
         }
     }
     std::vector<int> switches;
     for (int i = 0; i < set.switches; ++i)
-        if (Piece* s = add(PieceKind::Switch, "Switches")) switches.push_back(s->id);
+        if (Piece* s = add(PieceKind::Switch, "Switches")) {
+            s->color = PaletteColour(i + 3);
+            switches.push_back(s->id);
+        }
     for (int i = 0; i < set.walls && !switches.empty(); ++i) {
         const bool raised = cells.Coin(0.5);
         Piece* w = add(PieceKind::Wall, raised ? content::kObstacleLayer : "Walls");
@@ -98,6 +112,9 @@ content::LevelData ProposeBoard(int width, int height, const PieceSet& set, std:
         w->turnOn = {raised ? "MoveDownSpike" : "MoveUpSpike"};
         w->turnOff = {raised ? "MoveUpSpike" : "MoveDownSpike"};
     }
+    // In the order a level file holds them, layer by layer: the order the game makes them in.
+    const auto layerOf = [&](const Piece& p) { return std::find(level.layers.begin(), level.layers.end(), p.layer) - level.layers.begin(); };
+    std::stable_sort(level.pieces.begin(), level.pieces.end(), [&](const Piece& a, const Piece& b) { return layerOf(a) < layerOf(b); });
     return level;
 }
 

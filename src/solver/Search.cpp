@@ -13,6 +13,10 @@ namespace {
 struct Trail {
     std::vector<uint32_t> parent;  // per state: the state it was first reached from
     std::vector<uint8_t> swipe;    // per state: the swipe that reached it
+    std::vector<uint16_t> depth;   // with route counts: swipes from the start
+    std::vector<uint64_t> ways;    // and how many shortest lines of swipes reach the state
+
+    static uint64_t Add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
     std::string RouteTo(uint32_t index) const {
         std::string keys;
@@ -51,8 +55,17 @@ Solution Solve(const Board& board, const SearchLimits& limits) {
     trail.parent.push_back(0);
     trail.swipe.push_back(0);
 
+    const bool counting = limits.countRoutes;
+    if (counting) {
+        trail.depth.push_back(0);
+        trail.ways.push_back(1);
+    }
+    int plainDepth = -1, starDepth = -1;
     State state;
     for (uint32_t next = 0; next < seen.size(); ++next) {
+        const int depth = counting ? trail.depth[next] : 0;
+        // Counting, the layer that holds the last win must be seen whole.
+        if (counting && out.star.found && depth + 1 > starDepth) break;
         packer.Unpack(seen.At(next), state);
         for (Swipe swipe : kSwipes) {
             ++out.swipes;
@@ -61,23 +74,44 @@ Solution Solve(const Board& board, const SearchLimits& limits) {
             if (o.result == Result::Endless) ++out.endless;
             if (o.result == Result::Won) {
                 const auto route = [&] { return trail.RouteTo(next) + KeyOf(swipe); };
-                if (!out.plain.found) out.plain = {true, route()};
-                if (!out.star.found && rules.AllStars(o.state)) out.star = {true, route()};
-                if (out.star.found) {  // the star route is never the shorter: both are known
+                if (!out.plain.found) {
+                    out.plain = {true, route()};
+                    plainDepth = depth + 1;
+                }
+                if (!out.star.found && rules.AllStars(o.state)) {
+                    out.star = {true, route()};
+                    starDepth = depth + 1;
+                }
+                if (counting) {
+                    if (depth + 1 == plainDepth) out.plainRoutes = Trail::Add(out.plainRoutes, trail.ways[next]);
+                    if (depth + 1 == starDepth && rules.AllStars(o.state)) out.starRoutes = Trail::Add(out.starRoutes, trail.ways[next]);
+                } else if (out.star.found) {  // the star route is never the shorter: both are known
                     out.states = seen.size();
                     return finish();
                 }
             }
             if (o.result != Result::Rest) continue;
             packer.Pack(o.state, key);
-            if (!seen.Insert(key).second) continue;
+            const auto [index, added] = seen.Insert(key);
+            if (!added) {
+                if (counting && trail.depth[index] == depth + 1) trail.ways[index] = Trail::Add(trail.ways[index], trail.ways[next]);
+                continue;
+            }
             trail.parent.push_back(next);
             trail.swipe.push_back(static_cast<uint8_t>(swipe));
+            if (counting) {
+                trail.depth.push_back(static_cast<uint16_t>(std::min(depth + 1, 65535)));
+                trail.ways.push_back(trail.ways[next]);
+            }
             if (seen.size() >= limits.maxStates) {
                 out.states = seen.size();
                 return finish();
             }
         }
+    }
+    if (counting && out.star.found) {
+        out.states = seen.size();
+        return finish();
     }
     out.exhausted = true;
     out.states = seen.size();

@@ -22,11 +22,14 @@ struct Solution {
     uint64_t swipes = 0;     // swipes tried
     uint64_t faults = 0;     // swipes left out because the game would put two units on one cell
     uint64_t endless = 0;    // swipes left out because the board never comes to rest
+    uint64_t plainRoutes = 0;  // with countRoutes: how many lines of the fewest swipes complete the level
+    uint64_t starRoutes = 0;   // and how many of the fewest swipes with every star
     double seconds = 0.0;
 };
 
 struct SearchLimits {
     uint64_t maxStates = 20'000'000;  // about 30 bytes each
+    bool countRoutes = false;         // count the shortest routes too (10 bytes more a state)
 };
 
 Solution Solve(const Board& board, const SearchLimits& limits = {});

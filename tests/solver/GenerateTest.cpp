@@ -1,0 +1,91 @@
+// generate: proposed boards written as level files read back piece for piece, and the boards it keeps
+// are proven levels whose par is the solver's figure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+#include "app/Commands.h"
+#include "app/Prove.h"
+#include "content/LevelFile.h"
+#include "content/LevelWriter.h"
+#include "solver/Propose.h"
+#include "solver/Search.h"
+
+namespace ws::app {
+namespace {
+
+solver::PieceSet EveryKind() {
+    solver::PieceSet set;
+    set.units = 3;
+    set.obstacles = 4;
+    set.stars = 2;
+    set.batteries = 2;
+    set.padPairs = 1;
+    set.switches = 1;
+    set.walls = 3;
+    set.directionFlags = true;
+    return set;
+}
+
+TEST(LevelWriter, AWrittenBoardReadsBackPieceForPiece) {
+    std::mt19937_64 random(11);
+    for (int n = 0; n < 20; ++n) {
+        solver::PieceSet set = EveryKind();
+        set.twoWayPads = n % 2 == 0;
+        const content::LevelData level = solver::ProposeBoard(6, 5, set, random);
+        const content::LevelFileResult back = content::ParseLevel(content::WriteLevelFile(level, "Round trip", 7), "round-trip.tmj");
+        ASSERT_TRUE(back.errors.empty()) << back.errors.front();
+        EXPECT_EQ(back.title, "Round trip");
+        EXPECT_EQ(back.data->par, 7);
+        ASSERT_EQ(back.data->pieces.size(), level.pieces.size());
+        for (std::size_t i = 0; i < level.pieces.size(); ++i) {
+            const content::Piece &a = level.pieces[i], &b = back.data->pieces[i];
+            SCOPED_TRACE("piece " + std::to_string(a.id));
+            EXPECT_EQ(b.id, a.id);
+            EXPECT_EQ(b.kind, a.kind);
+            EXPECT_EQ(b.layer, a.layer);
+            EXPECT_EQ(b.cell, a.cell);
+            EXPECT_EQ(std::tuple(b.left, b.right, b.up, b.down, b.isMainPlayer), std::tuple(a.left, a.right, a.up, a.down, a.isMainPlayer));
+            EXPECT_EQ(std::tuple(b.endPoint, b.mySwitch, b.turnOn, b.turnOff, b.spikesUp), std::tuple(a.endPoint, a.mySwitch, a.turnOn, a.turnOff, a.spikesUp));
+        }
+    }
+}
+
+TEST(Generate, KeepsProvenBoardsWithALongerStarRoute) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ws-generate-" + std::to_string(::getpid()));
+    GenerateOptions options;
+    options.seed = 5;
+    options.width = 5;
+    options.height = 4;
+    options.pieces = EveryKind();
+    options.pieces.stars = 1;
+    options.tries = 150;
+    options.keep = 3;
+    options.minPar = 3;
+    options.out = dir.string();
+    testing::internal::CaptureStdout();
+    const int rc = GenerateLevels(options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rc, 0) << printed;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++files;
+        const content::LevelFileResult level = content::LoadLevelFile(entry.path().string());
+        ASSERT_TRUE(level.errors.empty()) << level.errors.front();
+        EXPECT_TRUE(ProveLevel(entry.path().string(), *level.data).empty()) << entry.path();
+        solver::Board board;
+        std::string error;
+        ASSERT_TRUE(solver::MakeBoard(*level.data, board, error)) << error;
+        const solver::Solution s = solver::Solve(board);
+        EXPECT_GE(s.plain.keys.size(), 3u);
+        EXPECT_GT(s.star.keys.size(), s.plain.keys.size()) << entry.path();
+        EXPECT_NE(printed.find(entry.path().string() + "  par " + std::to_string(s.plain.keys.size())), std::string::npos) << printed;
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_GT(files, 0) << printed;
+}
+
+}  // namespace
+}  // namespace ws::app
