@@ -10,6 +10,7 @@ namespace ws::app {
 content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder) {
     content::Catalogue catalogue = content::LoadCatalogue(levelsFolder.empty() ? content::DefaultLevelsFolder() : levelsFolder);
     for (const auto& e : catalogue.errors) engine.log().Error(e);
+    for (const auto& f : catalogue.faults) engine.log().Warning(f);  // the level plays; its piece says more
     for (const auto& w : catalogue.warnings) engine.log().Warning(w);
     content::SceneSettings scene;
     scene.levels = catalogue.levels;

@@ -12,22 +12,26 @@ namespace ws::app {
 
 int ValidateLevels(const std::vector<std::string>& paths) {
     int faults = 0, files = 0;
-    const auto report = [&](const std::vector<std::string>& errors, const std::vector<std::string>& warnings) {
-        for (const auto& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
+    // A fault the game plays through is a fault all the same.
+    const auto report = [&](const std::vector<std::string>& errors, const std::vector<std::string>& playable,
+                            const std::vector<std::string>& warnings) {
+        for (const auto* list : {&errors, &playable}) {
+            for (const auto& e : *list) std::fprintf(stderr, "error: %s\n", e.c_str());
+            faults += static_cast<int>(list->size());
+        }
         for (const auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
-        faults += static_cast<int>(errors.size());
     };
     for (const std::string& path : paths) {
         if (std::filesystem::is_directory(path)) {
             const auto catalogue = content::LoadCatalogue(path);
-            report(catalogue.errors, catalogue.warnings);
+            report(catalogue.errors, catalogue.faults, catalogue.warnings);
             files += static_cast<int>(catalogue.levels.size()) + (catalogue.menu ? 1 : 0);
             for (std::size_t i = 0; i < catalogue.data.size(); ++i)
-                if (catalogue.data[i]) report(ProveLevel(catalogue.files[i], *catalogue.data[i]), {});
+                if (catalogue.data[i]) report(ProveLevel(catalogue.files[i], *catalogue.data[i]), {}, {});
         } else {
             const auto level = content::LoadLevelFile(path);
-            report(level.errors, level.warnings);
-            if (level.data) report(ProveLevel(path, *level.data), {});
+            report(level.errors, level.faults, level.warnings);
+            if (level.data) report(ProveLevel(path, *level.data), {}, {});
             ++files;
         }
     }

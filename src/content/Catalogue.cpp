@@ -15,6 +15,7 @@ namespace ws::content {
 namespace {
 void Take(LevelFileResult& r, Catalogue& c) {
     c.errors.insert(c.errors.end(), r.errors.begin(), r.errors.end());
+    c.faults.insert(c.faults.end(), r.faults.begin(), r.faults.end());
     c.warnings.insert(c.warnings.end(), r.warnings.begin(), r.warnings.end());
 }
 }  // namespace

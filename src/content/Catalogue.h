@@ -16,6 +16,7 @@ struct Catalogue {
     std::vector<std::string> files;   // the level files, in the same order
     std::vector<std::shared_ptr<const LevelData>> data;  // what each level is built from, in the same order
     std::vector<std::string> errors;
+    std::vector<std::string> faults;  // of levels that load all the same (LevelFileResult::faults)
     std::vector<std::string> warnings;
 };
 

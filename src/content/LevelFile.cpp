@@ -106,6 +106,11 @@ public:
     void Error(const std::string& where, const std::string& field, const std::string& what) {
         out_.errors.push_back(file_ + ": " + where + ": field " + field + ": " + what);
     }
+    // A fault the level plays through: its piece reports it as the level runs, the way the game's
+    // components name such content, and does nothing.
+    void Fault(const std::string& where, const std::string& field, const std::string& what) {
+        out_.faults.push_back(file_ + ": " + where + ": field " + field + ": " + what);
+    }
     void Warning(const std::string& where, const std::string& what) { out_.warnings.push_back(file_ + ": " + where + ": " + what); }
 
     // The custom properties of a map or an object, read with their expected Tiled types.
@@ -404,7 +409,7 @@ private:
                 errorsBefore = out_.errors.size();
                 piece.endPoint = props.Object("EndPoint");
                 if (piece.endPoint == 0 && out_.errors.size() == errorsBefore)
-                    Error(where, "EndPoint", "missing: a transporter needs the pad it sends units to");
+                    Fault(where, "EndPoint", "missing: a transporter needs the pad it sends units to");
                 piece.takeMyColor = props.Bool("TakeMyColor", false);
                 piece.color = props.Colour("MyColor", {1, 1, 1, 1});
                 break;
@@ -476,7 +481,7 @@ private:
             if (p.kind == PieceKind::Transporter && p.endPoint != 0) {
                 auto it = kinds.find(p.endPoint);
                 if (it == kinds.end()) Error(Where(p), "EndPoint", "names object " + std::to_string(p.endPoint) + ", which is not in this map");
-                else if (p.endPoint == p.id) Error(Where(p), "EndPoint", "names the pad itself");
+                else if (p.endPoint == p.id) Fault(Where(p), "EndPoint", "names the pad itself");
                 else if (it->second != PieceKind::Transporter) Error(Where(p), "EndPoint", "names object " + std::to_string(p.endPoint) + ", which is no Transporter");
             }
             if (p.kind == PieceKind::Wall && p.mySwitch != 0) {
@@ -513,7 +518,7 @@ private:
         }
         for (const auto& [layer, teleporter] : teleporterOf)
             if (batteries[layer] == 0)
-                Error(Where(*teleporter), "layer", "layer " + layer + " holds no Battery; the teleporter opens after one charge per other object of its layer, so it never would");
+                Fault(Where(*teleporter), "layer", "layer " + layer + " holds no Battery; the teleporter opens after one charge per other object of its layer, so it never would");
         if (!any && !data.isMenuLevel) Warning("map", "no Teleporter: nothing finishes this level");
     }
 

@@ -14,6 +14,7 @@ struct LevelFileResult {
     TemplatePtr level;                  // null when the file was refused
     std::shared_ptr<const LevelData> data;  // what the template builds from; null when refused
     std::vector<std::string> errors;    // each names the file, and the object and field where it applies
+    std::vector<std::string> faults;    // faults of content the level loads with: its pieces report them as it runs
     std::vector<std::string> warnings;  // the level loads all the same
     std::string title;                  // the map's "title" property, else the file name
 };

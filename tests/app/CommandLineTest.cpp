@@ -36,6 +36,13 @@ TEST(ValidateTest, AFaultAnywhereGivesExitCodeOneAndNamesTheFile) {
     EXPECT_NE(catalogue.err.find("catalogue.json: not valid JSON:"), std::string::npos) << catalogue.err;
 }
 
+TEST(ValidateTest, FaultsTheGamePlaysThroughAreFaultsAllTheSame) {
+    const ProgramRun run = RunProgram("validate " + kFixtures + "/playable-faults");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("pad-without-end-point.tmj: object 5 (Transporter): field EndPoint: missing"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("teleporter-without-battery.tmj: object 2 (Teleporter): field layer"), std::string::npos) << run.err;
+}
+
 struct Refused {
     const char* arguments;
     const char* says;  // somewhere on standard error

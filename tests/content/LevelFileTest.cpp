@@ -321,8 +321,6 @@ TEST_F(LevelFileTest, FaultyFilesAreRefusedWithFileObjectAndField) {
         {"broken JSON", {}, R"({"type": "map", "width": 4,)", {"not valid JSON"}},
         {"not a map", {}, R"([1, 2])", {"not a Tiled map"}},
         {"unknown class", [](json& m) { Object(m, 4)["type"] = "Crate"; }, "", {"object 4 (Crate)", "field class", "\"Crate\""}},
-        {"transporter without end point", [](json& m) { Object(m, 10).erase("properties"); }, "", {"object 10 (Transporter)", "field EndPoint", "missing"}},
-        {"end point cleared in Tiled", [](json& m) { Property(Object(m, 10), "EndPoint")["value"] = 0; }, "", {"object 10 (Transporter)", "field EndPoint", "missing"}},
         {"end point naming a missing object", [](json& m) { Property(Object(m, 8), "EndPoint")["value"] = 99; }, "", {"object 8 (Transporter)", "field EndPoint", "99"}},
         {"end point naming no pad", [](json& m) { Property(Object(m, 8), "EndPoint")["value"] = 9; }, "", {"object 8 (Transporter)", "field EndPoint", "no Transporter"}},
         {"no player unit", [](json& m) { Property(Object(m, 3), "isMainPlayer")["value"] = false; }, "", {"layer Units", "field isMainPlayer", "missing"}},
@@ -345,7 +343,6 @@ TEST_F(LevelFileTest, FaultyFilesAreRefusedWithFileObjectAndField) {
          {"object 20 (UiBlockAction)", "field MyType", "7"}},
         {"teleporter sharing its layer with no battery", [](json& m) { Add(m, "Exit", R"({"id": 20, "type": "SwitchToggle", "x": 16, "y": 16})"); }, "",
          {"object 20 (SwitchToggle)", "field layer", "teleporter 6"}},
-        {"teleporter without a battery", [](json& m) { Layer(m, "Exit")["objects"].erase(1); }, "", {"object 6 (Teleporter)", "field layer", "no Battery"}},
         {"battery away from its teleporter", [](json& m) { Add(m, "Pads", R"({"id": 20, "type": "Battery", "x": 16, "y": 16})"); }, "",
          {"object 20 (Battery)", "field layer", "no Teleporter"}},
         {"obstacle outside the Obstacles layer", [](json& m) { Add(m, "Pads", R"({"id": 20, "type": "Obstacle", "x": 16, "y": 16})"); }, "",
@@ -385,6 +382,32 @@ TEST_F(LevelFileTest, FaultyFilesAreRefusedWithFileObjectAndField) {
         std::string all;
         for (const auto& e : r.errors) all += "\n  " + e;
         EXPECT_TRUE(std::any_of(r.errors.begin(), r.errors.end(), names)) << c.what << ": no message names it all; got" << all;
+    }
+}
+
+// Faults whose piece names them itself as the level runs: the level loads, and the fault is listed
+// (validate counts it) with file, object and field.
+TEST_F(LevelFileTest, FaultsTheLevelPlaysThroughLoadAndAreNamed) {
+    const struct {
+        const char* what;
+        std::function<void(json&)> edit;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"transporter without end point", [](json& m) { Object(m, 10).erase("properties"); }, {"object 10 (Transporter)", "field EndPoint", "missing"}},
+        {"end point cleared in Tiled", [](json& m) { Property(Object(m, 10), "EndPoint")["value"] = 0; }, {"object 10 (Transporter)", "field EndPoint", "missing"}},
+        {"end point naming the pad itself", [](json& m) { Property(Object(m, 10), "EndPoint")["value"] = 10; }, {"object 10 (Transporter)", "field EndPoint", "itself"}},
+        {"teleporter without a battery", [](json& m) { Layer(m, "Exit")["objects"].erase(1); }, {"object 6 (Teleporter)", "field layer", "no Battery"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json map = json::parse(kGoodMap);
+        c.edit(map);
+        const LevelFileResult r = ParseLevel(map.dump(), "levels/faulty.tmj");
+        EXPECT_TRUE(r.level);
+        EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+        ASSERT_EQ(r.faults.size(), 1u);
+        EXPECT_EQ(r.faults[0].rfind("levels/faulty.tmj: ", 0), 0u) << r.faults[0];
+        for (const std::string& m : c.mentions) EXPECT_NE(r.faults[0].find(m), std::string::npos) << m << " in: " << r.faults[0];
     }
 }
 

@@ -2,6 +2,7 @@
 // level out, and plays the others as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,15 +24,6 @@ json* Object(json& map, int id) {
     return nullptr;
 }
 
-void DropProperty(json& object, const std::string& name) {
-    auto& props = object["properties"];
-    for (auto it = props.begin(); it != props.end(); ++it)
-        if ((*it)["name"] == name) {
-            props.erase(it);
-            return;
-        }
-}
-
 struct Fault {
     const char* name;
     const char* file;
@@ -51,8 +43,6 @@ const Fault kFaults[] = {
     {"BrokenJson", "02-detours.tmj", [](std::string& text) { text.resize(text.size() / 2); }, {"02-detours.tmj", "not valid JSON", "line"}},
     {"UnknownClass", "02-detours.tmj", Edit([](json& m) { (*Object(m, 2))["type"] = "Obstacel"; }),
      {"02-detours.tmj", "object 2 (Obstacel)", "field class", "unknown class \"Obstacel\""}},
-    {"TransporterWithoutEndPoint", "06-wormholes.tmj", Edit([](json& m) { DropProperty(*Object(m, 10), "EndPoint"); }),
-     {"06-wormholes.tmj", "object 10 (Transporter)", "field EndPoint", "missing"}},
     {"NoPlayerUnit", "03-crowd.tmj",
      Edit([](json& m) {
          for (auto& layer : m["layers"])
@@ -110,6 +100,53 @@ TEST_P(LevelFaultTest, NamesTheFaultAndPlaysTheOtherLevels) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LevelFaultTest, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
+
+// Two faults a level plays through: a pad without end point, a teleporter without battery. The game
+// names each at start, loads the level, and the piece logs its own text when the level is played.
+struct PlayableFault {
+    const char* name;
+    int id;
+    std::string warning;  // part of the start-up warning
+    std::string error;    // the piece's own line
+    bool completes;       // by the route R, U
+};
+
+class PlayableFaultTest : public ::testing::TestWithParam<PlayableFault> {};
+
+std::vector<std::string> Lines(const json& snap, const std::string& level) {
+    std::vector<std::string> lines;
+    for (const auto& line : snap["log"])
+        if (line["level"] == level) lines.push_back(line["text"]);
+    return lines;
+}
+
+TEST_P(PlayableFaultTest, TheLevelLoadsAndItsPieceSaysWhatIsWrong) {
+    const PlayableFault& f = GetParam();
+    app::GameOptions options;
+    options.levelsFolder = WS_FIXTURES_DIR "/playable-faults";
+    app::HeadlessGame game(options);
+    ASSERT_TRUE(game.catalogue().errors.empty()) << game.catalogue().errors.front();
+    ASSERT_TRUE(game.catalogue().levels[static_cast<std::size_t>(f.id)]);
+    const auto start = game.Snapshot();
+    const auto warnings = Lines(start, "warning");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(f.warning) != std::string::npos; }))
+        << start["log"].dump(1);
+    EXPECT_TRUE(Lines(start, "error").empty()) << start["log"].dump(1);
+
+    game.Frames(2);
+    LevelLoader::LoadLevelByID.Raise(f.id);
+    game.Frames(2);
+    EXPECT_EQ(Lines(game.Snapshot(), "error"), std::vector<std::string>{f.error});
+    PlayKeys(game, "RU");
+    WaitForCompletion(game);
+    EXPECT_EQ(game.Snapshot()["gameState"], f.completes ? "LevelCompleted" : "LevelLoad");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PlayableFaultTest,
+    ::testing::Values(PlayableFault{"PadWithoutEndPoint", 0, "object 5 (Transporter): field EndPoint: missing", "Please Check end point OF Transporter", true},
+                      PlayableFault{"TeleporterWithoutBattery", 1, "object 2 (Teleporter): field layer", "Teleporter without batterys , found 0", false}),
+    [](const ::testing::TestParamInfo<PlayableFault>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ws::play

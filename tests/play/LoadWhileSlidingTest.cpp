@@ -47,7 +47,7 @@ protected:
 
     static app::GameOptions Options() {
         app::GameOptions options;
-        options.levelsFolder = WS_PLAY_FIXTURES "/slide";
+        options.levelsFolder = WS_FIXTURES_DIR "/slide";
         return options;
     }
 

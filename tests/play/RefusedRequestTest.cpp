@@ -24,7 +24,7 @@ TEST(RefusedRequestTest, ANegativeIDLeavesTheLevelBeingPlayed) {
 
 TEST(RefusedRequestTest, PlayWithoutLevelsRecordsNoLevel) {
     app::GameOptions options;
-    options.levelsFolder = WS_PLAY_FIXTURES "/no-levels";
+    options.levelsFolder = WS_FIXTURES_DIR "/no-levels";
     app::HeadlessGame game(options);
     game.Frames(2);
     const std::string label = LabelText(game, "Canvas/InGamePage/LevelText");

@@ -69,13 +69,13 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("warpslide-two-way-" + std::to_string(::getpid()) + "-" +
                                                            std::to_string(static_cast<int>(CellSize() * 100)) + "-" + std::to_string(Fps()));
         std::filesystem::remove_all(folder);
-        std::filesystem::copy(WS_PLAY_FIXTURES "/two-way", folder);
+        std::filesystem::copy(WS_FIXTURES_DIR "/two-way", folder);
         const auto file = folder / "two-way.tmj";
         json map = json::parse(std::ifstream(file));
         map["properties"][1]["value"] = CellSize();
         std::ofstream(file, std::ios::trunc) << map.dump(1);
         std::ofstream(folder / "catalogue.json", std::ios::trunc)
-            << json{{"menu", std::string(WS_SOURCE_LEVELS) + "/menu.tmj"}, {"levels", {"two-way.tmj"}}}.dump();
+            << json{{"menu", std::string(WS_LEVELS_DIR) + "/menu.tmj"}, {"levels", {"two-way.tmj"}}}.dump();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
     float CellSize() const { return std::get<0>(GetParam()); }
