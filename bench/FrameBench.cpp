@@ -19,8 +19,6 @@ namespace {
 using ws::app::HeadlessGame;
 using ws::bench::AllocationMeter;
 
-constexpr int kWarmUpFrames = 120;
-
 // Each benchmark plays a fresh game; class-wide channels start empty again.
 struct FreshGame {
     FreshGame() { ws::ClassWideState::ResetAll(); }
@@ -30,7 +28,7 @@ struct FreshGame {
 void MenuAtRest(benchmark::State& state) {
     FreshGame fresh;
     HeadlessGame game({});
-    game.Frames(kWarmUpFrames);
+    ws::bench::WarmUp(game);
     AllocationMeter meter;
     for (auto _ : state) meter.Frame(game);
     meter.Report(state);
@@ -41,7 +39,7 @@ void LevelAtRest(benchmark::State& state, int levelID) {
     HeadlessGame game({});
     game.Frames(2);
     ws::bench::LoadAndSettle(game, levelID);
-    game.Frames(kWarmUpFrames);
+    ws::bench::WarmUp(game);
     AllocationMeter meter;
     for (auto _ : state) meter.Frame(game);
     meter.Report(state);
@@ -52,6 +50,7 @@ void LevelWhileSliding(benchmark::State& state, int levelID) {
     HeadlessGame game({});
     game.Frames(2);
     ws::bench::LoadAndSettle(game, levelID);
+    ws::bench::WarmUp(game);
     int turn = 0;
     // A few slides first, so that every kind of step has been made once.
     for (int i = 0; i < 8; ++i) {

@@ -51,10 +51,20 @@ bool BoardMoving(app::HeadlessGame& game) {
 
 bool LevelFinished(app::HeadlessGame&) { return GameManager::gameState.get() == GameManager::GameState::LevelCompleted; }
 
+void WarmUp(app::HeadlessGame& game) {
+    for (int i = 0; i < 3; ++i) {
+        game.Seconds(6.0);
+        game.AdFill();
+    }
+}
+
 void LoadAndSettle(app::HeadlessGame& game, int levelID) {
     LevelLoader::LoadLevelByID.Raise(levelID);
     game.Frames(2);
     for (int i = 0; i < 600 && BoardMoving(game); ++i) game.Frames(1);
+    // The ads the game asks for arrive, as they do within a second with a network; an ad that never
+    // loads is asked for again at every poll.
+    game.AdFill();
 }
 
 void StartSlide(app::HeadlessGame& game, int levelID, int& turn) {

@@ -27,6 +27,8 @@ private:
 // Units still stepping, or a repeat pass waiting to push them on.
 bool BoardMoving(app::HeadlessGame& game);
 bool LevelFinished(app::HeadlessGame& game);
+// Long enough for the ad controller to have asked for its ads and had them.
+void WarmUp(app::HeadlessGame& game);
 // A level and its first frames, until the board is at rest.
 void LoadAndSettle(app::HeadlessGame& game, int levelID);
 // From rest, pushes the units in the next of the four directions that moves something; reloads a

@@ -165,6 +165,7 @@ void CollectComponents(GameObject& root, std::vector<std::shared_ptr<Component>>
 void Engine::OnComponentAdded(Component& c) {
     c.order_ = nextComponentOrder_++;
     components_.push_back(c.weak_from_this());
+    if (auto* box = dynamic_cast<BoxCollider*>(&c)) colliders_.push_back(std::static_pointer_cast<BoxCollider>(box->shared_from_this()));
     Refresh(c);
 }
 
@@ -208,26 +209,38 @@ void Engine::MarkDestroyed(GameObject& o) {
     for (const auto& child : o.children()) MarkDestroyed(*child);
 }
 
-std::vector<std::shared_ptr<Component>> Engine::LiveComponents() const {
-    std::vector<std::shared_ptr<Component>> out;
-    out.reserve(components_.size());
+// The phase walks the components live when it began, held so that none goes while it runs; the list
+// keeps its room from frame to frame.
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+    live_.clear();
     for (const auto& w : components_)
-        if (auto c = w.lock(); c && c->live_) out.push_back(std::move(c));
-    return out;
+        if (auto c = w.lock(); c && c->live_) live_.push_back(std::move(c));
+    for (const auto& c : live_) fn(*c);
+    live_.clear();
 }
 
 void Engine::RunStarts() {
-    for (auto& c : LiveComponents()) {
-        if (c->live_ && !c->started_) {
-            c->started_ = true;
-            c->OnStart();
+    ForEachLive([](Component& c) {
+        if (c.live_ && !c.started_) {
+            c.started_ = true;
+            c.OnStart();
         }
-    }
+    });
 }
 
 void Engine::RunUpdates() {
-    for (auto& c : LiveComponents())
-        if (c->live_ && c->started_) c->OnUpdate();
+    ForEachLive([](Component& c) {
+        if (c.live_ && c.started_) c.OnUpdate();
+    });
+}
+
+void Engine::RunTriggers() {
+    liveColliders_.clear();
+    for (const auto& w : colliders_)
+        if (auto box = w.lock(); box && box->live_) liveColliders_.push_back(box.get());
+    triggers_->Step(liveColliders_);
+    liveColliders_.clear();
 }
 
 // ---- routines ----
@@ -284,10 +297,7 @@ void Engine::Step(float frameTime) {
     tweens_->Advance(frameTime);
     RunRoutines();
 
-    std::vector<BoxCollider*> colliders;
-    for (auto& c : LiveComponents())
-        if (auto* box = dynamic_cast<BoxCollider*>(c.get())) colliders.push_back(box);
-    triggers_->Step(colliders);
+    RunTriggers();
 
     EndOfFrame();
     Render();
@@ -359,6 +369,7 @@ void Engine::EndOfFrame() {
         }
     }
     std::erase_if(components_, [](const auto& w) { return w.expired(); });
+    std::erase_if(colliders_, [](const auto& w) { return w.expired(); });
     std::erase_if(routines_, [](const auto& e) { return e->stopped || e->owner.expired(); });
 
     if (pendingScene_) {

@@ -46,6 +46,7 @@ class GameObject;
 class Component;
 class Tweens;
 class Triggers;
+class BoxCollider;
 
 struct EngineServices {
     std::unique_ptr<InputSource> input;
@@ -148,7 +149,9 @@ private:
     void RunUpdates();
     void RunRoutines();
     void EndOfFrame();
-    std::vector<std::shared_ptr<Component>> LiveComponents() const;
+    void RunTriggers();
+    template <class Fn>
+    void ForEachLive(Fn&& fn);
     GameObject& Build(const Template& t, GameObject* parent, bool useTemplateTransform);
     void FinishBuild(GameObject& root);  // the outermost build is done: bring its objects to life
 
@@ -162,6 +165,9 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<std::weak_ptr<Component>> components_;  // creation order
+    std::vector<std::weak_ptr<BoxCollider>> colliders_;  // the boxes among them, in the same order
+    std::vector<std::shared_ptr<Component>> live_;       // the components a phase walks
+    std::vector<BoxCollider*> liveColliders_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<GameObject*> keptObjects_;
     std::unique_ptr<Template> pendingScene_;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
+
+#include <glm/common.hpp>
 
 #include "platform/GameObject.h"
 
@@ -17,23 +20,19 @@ Vec3 BoxCollider::WorldHalfExtents() const { return glm::abs(size * gameObject()
 
 Vec3 BoxCollider::WorldCenterAt(Vec3 objectPosition) const { return objectPosition + center * gameObject().lossyScale(); }
 
-namespace {
-
 // One box as this pass sees it; the shared pointers keep it alive through the callbacks.
-struct Box {
+struct Triggers::Box {
     std::shared_ptr<BoxCollider> collider;
     std::shared_ptr<GameObject> object;
     uint64_t order = 0;
     Vec3 center{0.0f};
     Vec3 previous{0.0f};  // where the sweep starts: the last pass's center, or `center` when there is no path
     Vec3 half{0.0f};
+    Vec3 low{0.0f}, high{0.0f};  // the swept extent, from `previous` to `center`
+    bool swept = false;          // the extent is finite, so the box can meet another
 };
 
-// A pair whose one box stopped being live: the side that stays, and the object that left.
-struct Leave {
-    std::size_t stay = 0;
-    std::shared_ptr<GameObject> left;
-};
+namespace {
 
 uint64_t JumpsInHierarchy(const GameObject& object) {
     uint64_t jumps = 0;
@@ -74,129 +73,193 @@ bool SegmentHits(Vec3 from, Vec3 to, Vec3 reach) {
     return true;
 }
 
+constexpr float kFar = std::numeric_limits<float>::infinity();
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Closed, so that the broad phase keeps every pair the exact tests could accept.
+bool ExtentsMeet(const Triggers::Box& x, const Triggers::Box& y) {
+    for (int i = 0; i < 3; ++i)
+        if (x.high[i] < y.low[i] || y.high[i] < x.low[i]) return false;
+    return true;
+}
+
+template <class T>
+bool SortedContains(const std::vector<T>& list, const T& value) {
+    return std::binary_search(list.begin(), list.end(), value);
+}
+
 }  // namespace
 
-void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
-    // Boxes of this pass. An object already marked for destruction takes no further part.
-    std::vector<Box> boxes;
-    boxes.reserve(colliders.size());
-    std::map<uint64_t, Track> tracks;
+Triggers::Triggers() = default;
+Triggers::~Triggers() = default;
+
+std::size_t Triggers::IndexOf(uint64_t order) const {
+    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), order, [](const Box& b, uint64_t o) { return b.order < o; });
+    return it != boxes_.end() && it->order == order ? static_cast<std::size_t>(it - boxes_.begin()) : boxes_.size();
+}
+
+// The boxes of this pass, with their paths since the last one. An object already marked for
+// destruction takes no further part.
+void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
     for (BoxCollider* raw : colliders) {
         if (!raw || !raw->isActiveAndEnabled() || raw->gameObject().destroyPending()) continue;
-        Box box{std::static_pointer_cast<BoxCollider>(raw->shared_from_this()), raw->gameObject().shared_from_this(),
-                raw->order_};
+        Box box{std::static_pointer_cast<BoxCollider>(raw->shared_from_this()), raw->gameObject().shared_from_this(), raw->order_};
         box.center = raw->WorldCenter();
         box.half = raw->WorldHalfExtents();
         box.previous = box.center;
+        boxes_.push_back(std::move(box));
+    }
+    if (!std::is_sorted(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; }))
+        std::sort(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; });
+
+    auto last = tracks_.begin();  // both lists are in creation order: one walk finds every box's track
+    for (Box& box : boxes_) {
         const GameObject* parent = box.object->parent();
-        const Track now{box.center, JumpsInHierarchy(*box.object), parent ? parent->id() : 0, box.collider};
+        const Track now{box.order, box.center, JumpsInHierarchy(*box.object), parent ? parent->id() : 0, box.collider};
+        while (last != tracks_.end() && last->order < box.order) ++last;
         // A box seen for the first time, or moved by a jump or a new parent, has no path to sweep.
-        if (auto it = tracks_.find(box.order);
-            it != tracks_.end() && it->second.jumps == now.jumps && it->second.parentId == now.parentId)
-            box.previous = it->second.center;
-        tracks.emplace(box.order, now);
-        boxes.push_back(std::move(box));
+        if (last != tracks_.end() && last->order == box.order && last->jumps == now.jumps && last->parentId == now.parentId)
+            box.previous = last->center;
+        box.low = glm::min(box.previous, box.center) - box.half;
+        box.high = glm::max(box.previous, box.center) + box.half;
+        box.swept = Finite(box.low) && Finite(box.high);
+        nextTracks_.push_back(now);
     }
-    const std::map<uint64_t, Track> previousTracks = std::exchange(tracks_, std::move(tracks));
+}
 
-    std::map<uint64_t, std::size_t> indexOf;
-    for (std::size_t i = 0; i < boxes.size(); ++i) indexOf.emplace(boxes[i].order, i);
+// A trigger and a body whose paths may have met: do they overlap now, or did they cross on the way?
+void Triggers::TestPair(const Box& body, const Box& trigger) {
+    if (body.object == trigger.object || IsAncestor(*body.object, *trigger.object) || IsAncestor(*trigger.object, *body.object))
+        return;
+    const PairKey key{std::min(body.order, trigger.order), std::max(body.order, trigger.order)};
+    const Vec3 reach = body.half + trigger.half;
+    if (Overlaps(body.center - trigger.center, reach))
+        nextOverlaps_.push_back(key);
+    else if (!SortedContains(overlaps_, key) && SegmentHits(body.previous - trigger.previous, body.center - trigger.center, reach))
+        crossings_.push_back(key);
+}
 
-    // This frame's overlaps, and the pairs that only met along the way.
-    std::set<PairKey> overlaps;
-    std::vector<PairKey> crossings;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& x = boxes[i];
-            const Box& y = boxes[j];
-            if (x.collider->isTrigger == y.collider->isTrigger) continue;  // a trigger meets a body, never another trigger
-            if (x.object == y.object || IsAncestor(*x.object, *y.object) || IsAncestor(*y.object, *x.object)) continue;
-            const PairKey key{std::min(x.order, y.order), std::max(x.order, y.order)};
-            const Vec3 reach = x.half + y.half;
-            if (Overlaps(x.center - y.center, reach)) {
-                overlaps.insert(key);
-            } else if (!overlaps_.contains(key) && SegmentHits(x.previous - y.previous, x.center - y.center, reach)) {
-                crossings.push_back(key);
-            }
+// Only a trigger and a body make a pair. The triggers are sorted by column and depth, so each body
+// looks only at the triggers near its own path: the pass grows with the number of boxes, not pairs.
+void Triggers::FindOverlaps() {
+    float width = 1e-3f, depth = 0.0f;  // the widest trigger path along x and along z
+    for (const Box& b : boxes_) {
+        if (!b.collider->isTrigger || !b.swept) continue;
+        width = std::max(width, b.high.x - b.low.x);
+        depth = std::max(depth, b.high.z - b.low.z);
+    }
+    const auto column = [width](float x) { return std::floor(static_cast<double>(x) / width); };
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i].collider->isTrigger && boxes_[i].swept) index_.push_back({column(boxes_[i].low.x), boxes_[i].low.z, i});
+    std::sort(index_.begin(), index_.end());
+
+    for (const Box& body : boxes_) {
+        if (body.collider->isTrigger || !body.swept) continue;
+        const double lastColumn = column(body.high.x);
+        auto at = std::lower_bound(index_.begin(), index_.end(), Indexed{column(body.low.x - width), -kFar, 0});
+        while (at != index_.end() && at->column <= lastColumn) {
+            // In each column, only the triggers from the depth where this body's path begins.
+            const double here = at->column;
+            at = std::lower_bound(at, index_.end(), Indexed{here, body.low.z - depth, 0});
+            for (; at != index_.end() && at->column == here && at->lowZ <= body.high.z; ++at)
+                if (ExtentsMeet(body, boxes_[at->box])) TestPair(body, boxes_[at->box]);
+            at = std::lower_bound(at, index_.end(), Indexed{here, kFar, 0});
         }
     }
+    std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
+    std::sort(crossings_.begin(), crossings_.end());
+}
 
-    std::sort(crossings.begin(), crossings.end());
-
-    // Last frame's pairs whose boxes are both still here but apart, and those whose one box stopped
-    // being live without going; the rest are dropped silently.
-    std::vector<PairKey> exits;
-    std::vector<Leave> leaves;
+// Last pass's pairs whose boxes are both still here but apart, and those whose one box stopped being
+// live without going; the rest are dropped silently. Then this pass's new pairs.
+void Triggers::Compare() {
     for (const PairKey& key : overlaps_) {
-        if (overlaps.contains(key)) continue;
-        const bool hasA = indexOf.contains(key.a);
-        const bool hasB = indexOf.contains(key.b);
+        if (SortedContains(nextOverlaps_, key)) continue;
+        const std::size_t a = IndexOf(key.a), b = IndexOf(key.b);
+        const bool hasA = a < boxes_.size(), hasB = b < boxes_.size();
         if (hasA && hasB) {
-            exits.push_back(key);
+            exits_.push_back(key);
         } else if (hasA != hasB) {
-            const auto track = previousTracks.find(hasA ? key.b : key.a);
-            std::shared_ptr<BoxCollider> left = track == previousTracks.end() ? nullptr : track->second.collider.lock();
-            if (left && !left->gameObject().destroyPending())
-                leaves.push_back({indexOf.at(hasA ? key.a : key.b), left->gameObject().shared_from_this()});
+            const uint64_t gone = hasA ? key.b : key.a;
+            auto track = std::lower_bound(tracks_.begin(), tracks_.end(), gone, [](const Track& t, uint64_t o) { return t.order < o; });
+            std::shared_ptr<BoxCollider> left = track != tracks_.end() && track->order == gone ? track->collider.lock() : nullptr;
+            if (left && !left->gameObject().destroyPending()) leaves_.push_back({hasA ? a : b, left->gameObject().shared_from_this()});
         }
     }
-    std::vector<PairKey> entries = crossings;
-    for (const PairKey& key : overlaps)
-        if (!overlaps_.contains(key)) entries.push_back(key);
-    std::sort(entries.begin(), entries.end());
-    overlaps_ = std::move(overlaps);
+    entries_ = crossings_;
+    for (const PairKey& key : nextOverlaps_)
+        if (!SortedContains(overlaps_, key)) entries_.push_back(key);
+    std::sort(entries_.begin(), entries_.end());
+    std::swap(overlaps_, nextOverlaps_);
+    std::swap(tracks_, nextTracks_);
+}
 
-    // Callbacks may disable boxes, deactivate or destroy objects: a pair that stops being live
-    // mid-report gets no further calls, and is forgotten.
-    auto stillLive = [](const Box& x, const Box& y) {
-        return x.collider->isActiveAndEnabled() && y.collider->isActiveAndEnabled() && !x.object->destroyPending() &&
-               !y.object->destroyPending();
+// Callbacks may disable boxes, deactivate or destroy objects: a pair that stops being live
+// mid-report gets no further calls. Returns whether the pair is still live.
+bool Triggers::Report(const PairKey& key, bool enter) {
+    const Box& first = boxes_[IndexOf(key.a)];
+    const Box& second = boxes_[IndexOf(key.b)];
+    auto stillLive = [&] {
+        return first.collider->isActiveAndEnabled() && second.collider->isActiveAndEnabled() && !first.object->destroyPending() &&
+               !second.object->destroyPending();
     };
-    auto report = [&](const PairKey& key, bool enter) {
-        const Box& first = boxes[indexOf.at(key.a)];
-        const Box& second = boxes[indexOf.at(key.b)];
-        for (const Box* side : {&first, &second}) {
-            GameObject& other = *(side == &first ? second : first).object;
-            const std::vector<std::shared_ptr<Component>> listeners = side->object->components();
-            for (const auto& listener : listeners) {
-                if (!stillLive(first, second)) return false;
-                if (!listener->isActiveAndEnabled()) continue;
-                if (enter)
-                    listener->OnTriggerEnter(other);
-                else
-                    listener->OnTriggerExit(other);
-            }
+    for (const Box* side : {&first, &second}) {
+        GameObject& other = *(side == &first ? second : first).object;
+        listeners_.assign(side->object->components().begin(), side->object->components().end());
+        for (const auto& listener : listeners_) {
+            if (!stillLive()) return false;
+            if (!listener->isActiveAndEnabled()) continue;
+            if (enter)
+                listener->OnTriggerEnter(other);
+            else
+                listener->OnTriggerExit(other);
         }
-        return stillLive(first, second);
-    };
+    }
+    return stillLive();
+}
 
-    // The box still live hears that the other left; the one that left is not live to hear it.
-    auto reportLeave = [&](const Leave& leave) {
-        const Box& stay = boxes[leave.stay];
-        const std::vector<std::shared_ptr<Component>> listeners = stay.object->components();
-        for (const auto& listener : listeners) {
-            if (!stay.collider->isActiveAndEnabled() || stay.object->destroyPending()) return;
-            if (listener->isActiveAndEnabled()) listener->OnTriggerExit(*leave.left);
-        }
-    };
+// The box still live hears that the other left; the one that left is not live to hear it.
+void Triggers::ReportLeave(const Leave& leave) {
+    const Box& stay = boxes_[leave.stay];
+    listeners_.assign(stay.object->components().begin(), stay.object->components().end());
+    for (const auto& listener : listeners_) {
+        if (!stay.collider->isActiveAndEnabled() || stay.object->destroyPending()) return;
+        if (listener->isActiveAndEnabled()) listener->OnTriggerExit(*leave.left);
+    }
+}
 
-    for (const PairKey& key : exits) report(key, false);
-    for (const Leave& leave : leaves) reportLeave(leave);
+void Triggers::Dispatch() {
+    for (const PairKey& key : exits_) Report(key, false);
+    for (const Leave& leave : leaves_) ReportLeave(leave);
     // A pass straight through the other box reports its exit after every entry of this frame. A pair
     // whose box an entry stopped is kept, so the next pass reports its leave, unless a side is going.
-    std::vector<PairKey> crossed;
-    for (const PairKey& key : entries) {
-        const bool live = report(key, true);
-        const bool crossing = std::binary_search(crossings.begin(), crossings.end(), key);
+    for (const PairKey& key : entries_) {
+        const bool live = Report(key, true);
+        const bool crossing = SortedContains(crossings_, key);
         if (live) {
-            if (crossing) crossed.push_back(key);
-        } else if (boxes[indexOf.at(key.a)].object->destroyPending() || boxes[indexOf.at(key.b)].object->destroyPending()) {
-            overlaps_.erase(key);
-        } else {
-            overlaps_.insert(key);
+            if (crossing) crossed_.push_back(key);
+        } else if (boxes_[IndexOf(key.a)].object->destroyPending() || boxes_[IndexOf(key.b)].object->destroyPending()) {
+            if (auto it = std::lower_bound(overlaps_.begin(), overlaps_.end(), key); it != overlaps_.end() && *it == key) overlaps_.erase(it);
+        } else if (auto it = std::lower_bound(overlaps_.begin(), overlaps_.end(), key); it == overlaps_.end() || *it != key) {
+            overlaps_.insert(it, key);
         }
     }
-    for (const PairKey& key : crossed) report(key, false);
+    for (const PairKey& key : crossed_) Report(key, false);
+}
+
+void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
+    Gather(colliders);
+    FindOverlaps();
+    Compare();
+    Dispatch();
+    // Nothing of this pass is held past it; the vectors keep their room for the next.
+    for (auto* list : {&nextOverlaps_, &crossings_, &exits_, &entries_, &crossed_}) list->clear();
+    boxes_.clear();
+    nextTracks_.clear();
+    index_.clear();
+    leaves_.clear();
+    listeners_.clear();
 }
 
 }  // namespace ws

@@ -11,10 +11,9 @@
 // A box scaled to nothing on an axis is a point there and still overlaps a box it lies strictly inside.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "core/Types.h"
@@ -38,6 +37,8 @@ public:
 
 class Triggers {
 public:
+    Triggers();
+    ~Triggers();
     // Engine: compute overlaps, dispatch changes, remember positions for the next sweep.
     // `colliders` holds every live box in creation order.
     void Step(const std::vector<BoxCollider*>& colliders);
@@ -46,20 +47,53 @@ public:
         tracks_.clear();
     }
 
-private:
+    // One box as a pass sees it, and the pair of a trigger with a body; defined with the pass.
+    struct Box;
     struct PairKey {
         uint64_t a, b;  // the colliders' creation order, a < b; also the order changes are reported in
         auto operator<=>(const PairKey&) const = default;
     };
+
+private:
     // Where a box was at the last pass, so the next one can sweep its path.
     struct Track {
+        uint64_t order = 0;
         Vec3 center{0.0f};
         uint64_t jumps = 0;     // jump count of the object and its ancestors
         uint64_t parentId = 0;  // a new parent moves the box without a path
         std::weak_ptr<BoxCollider> collider;  // to tell a box that left the pass from one that went
     };
-    std::set<PairKey> overlaps_;
-    std::map<uint64_t, Track> tracks_;  // by collider creation order
+    struct Leave {
+        std::size_t stay = 0;  // the box that is still live
+        std::shared_ptr<GameObject> left;
+    };
+    // A trigger in the broad phase: sorted by a column of the board's x axis, then by its lowest z.
+    struct Indexed {
+        double column;
+        float lowZ;
+        std::size_t box;
+        auto operator<=>(const Indexed&) const = default;
+    };
+
+    void Gather(const std::vector<BoxCollider*>& colliders);
+    void FindOverlaps();
+    void TestPair(const Box& body, const Box& trigger);
+    void Compare();
+    void Dispatch();
+    bool Report(const PairKey& key, bool enter);
+    void ReportLeave(const Leave& leave);
+    std::size_t IndexOf(uint64_t order) const;
+
+    // Flat vectors sorted by creation order or pair, kept from pass to pass so that a frame allocates
+    // nothing once they have grown to the board.
+    std::vector<PairKey> overlaps_;  // last pass's overlapping pairs
+    std::vector<Track> tracks_;      // last pass's boxes
+    std::vector<Box> boxes_;
+    std::vector<Track> nextTracks_;
+    std::vector<Indexed> index_;
+    std::vector<PairKey> nextOverlaps_, crossings_, exits_, entries_, crossed_;
+    std::vector<Leave> leaves_;
+    std::vector<std::shared_ptr<Component>> listeners_;
 };
 
 }  // namespace ws
