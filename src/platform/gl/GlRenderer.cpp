@@ -134,8 +134,7 @@ public:
             engine.log().Warning("Screenshot not written to " + path + ": the file cannot be written");
             return false;
         }
-        engine.log().Info("Screenshot written to " + path + " (" + std::to_string(width) + " x " + std::to_string(height) + ")");
-        return true;
+        return true;  // the caller names the file in the log
     }
 
     void SetDebugGrid(bool on) override { debugGrid_ = on; }

@@ -167,12 +167,12 @@ std::vector<Vec2> StarOutline(float outer, float inner, Vec2 centre) {
     return o;
 }
 
-// A glyph lying on a block top at height y, raised by `h`; outline points are (x, z).
-void FlatGlyph(ShapeMesh& m, const std::vector<Vec2>& outline, float y, float h) {
+// A glyph on a block top, from y up by h; outline points are (x, z).
+void FlatGlyph(ShapeMesh& m, const std::vector<Vec2>& outline, float y = 0.86f, float h = 0.14f) {
     Extrude(m, outline, [](Vec2 p, float d) { return Vec3(p.x, d, p.y); }, y, y + h, 1.0f);
 }
 
-void BlockTop(ShapeMesh& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.18f, 3, 0.0f); }
+void BlockTop(ShapeMesh& m) { RoundedBox(m, {0, 0.45f, 0}, {0.5f, 0.45f, 0.5f}, 0.18f, 3, 0.0f); }
 
 using Builder = std::function<void(ShapeMesh&)>;
 
@@ -182,12 +182,12 @@ const std::vector<std::pair<std::string, Builder>>& Table() {
         {"unit", [](ShapeMesh& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.22f, 3, 0.0f); }},
         {"player",
          [](ShapeMesh& m) {
-             RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.22f, 3, 0.0f);
-             for (float x : {-0.17f, 0.17f}) Sphere(m, {x, 0.9f, -0.3f}, 0.11f, 6, 10, 1.0f);
+             RoundedBox(m, {0, 0.5f, 0}, {0.45f, 0.5f, 0.45f}, 0.2f, 3, 0.0f);
+             for (float x : {-0.16f, 0.16f}) Sphere(m, {x, 0.74f, -0.41f}, 0.09f, 6, 10, 1.0f);
          }},
         {"star",
          [](ShapeMesh& m) {
-             Extrude(m, StarOutline(0.5f, 0.22f, {0, 0.5f}), [](Vec2 p, float d) { return Vec3(p.x, p.y, d); }, -0.12f, 0.12f, 0.0f);
+             Extrude(m, StarOutline(0.5f, 0.22f, {0, 0.5f}), [](Vec2 p, float d) { return Vec3(p.x, p.y, d); }, -0.17f, 0.17f, 0.0f);
          }},
         {"teleporter",
          [](ShapeMesh& m) {
@@ -200,15 +200,15 @@ const std::vector<std::pair<std::string, Builder>>& Table() {
              std::vector<Profile> p{{0, 0, 0, -1}};
              for (int i = 0; i <= n; ++i) {  // lower cap
                  const float a = -0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / n;
-                 p.push_back({0.5f * std::cos(a), 0.3f + 0.3f * std::sin(a), std::cos(a), std::sin(a)});
+                 p.push_back({0.44f * std::cos(a), 0.3f + 0.3f * std::sin(a), std::cos(a), std::sin(a)});
              }
-             p.push_back({0.5f, 0.7f, 1, 0});
+             p.push_back({0.44f, 0.7f, 1, 0});
              for (int i = 0; i <= n; ++i) {  // upper cap
                  const float a = 0.5f * kPi * static_cast<float>(i) / n;
-                 p.push_back({0.5f * std::cos(a), 0.7f + 0.3f * std::sin(a), std::cos(a), std::sin(a)});
+                 p.push_back({0.44f * std::cos(a), 0.7f + 0.3f * std::sin(a), std::cos(a), std::sin(a)});
              }
              Revolve(m, {}, p, 20, 0.0f);
-             Revolve(m, {}, {{0.54f, 0.42f, 0, -1}, {0.54f, 0.42f, 1, 0}, {0.54f, 0.58f, 1, 0}, {0.54f, 0.58f, 0, 1}}, 20, 1.0f);
+             Revolve(m, {}, {{0.5f, 0.42f, 0, -1}, {0.5f, 0.42f, 1, 0}, {0.5f, 0.58f, 1, 0}, {0.5f, 0.58f, 0, 1}}, 20, 1.0f);
          }},
         {"pad",
          [](ShapeMesh& m) {
@@ -232,14 +232,14 @@ const std::vector<std::pair<std::string, Builder>>& Table() {
         {"block-play",
          [](ShapeMesh& m) {
              BlockTop(m);
-             FlatGlyph(m, {{-0.14f, -0.2f}, {0.22f, 0.0f}, {-0.14f, 0.2f}}, 1.0f, 0.25f);
+             FlatGlyph(m, {{-0.14f, -0.2f}, {0.22f, 0.0f}, {-0.14f, 0.2f}});
          }},
         {"block-select",
          [](ShapeMesh& m) {
              BlockTop(m);
              for (float x : {-0.12f, 0.12f})
                  for (float z : {-0.12f, 0.12f})
-                     FlatGlyph(m, {{x - 0.08f, z - 0.08f}, {x + 0.08f, z - 0.08f}, {x + 0.08f, z + 0.08f}, {x - 0.08f, z + 0.08f}}, 1.0f, 0.25f);
+                     FlatGlyph(m, {{x - 0.08f, z - 0.08f}, {x + 0.08f, z - 0.08f}, {x + 0.08f, z + 0.08f}, {x - 0.08f, z + 0.08f}});
          }},
         {"block-settings",
          [](ShapeMesh& m) {
@@ -250,7 +250,7 @@ const std::vector<std::pair<std::string, Builder>>& Table() {
                  const float r = (i / 2) % 2 == 0 ? 0.24f : 0.17f;
                  gear.push_back(r * Vec2(std::cos(a), std::sin(a)));
              }
-             FlatGlyph(m, gear, 1.0f, 0.25f);
+             FlatGlyph(m, gear);
          }},
         {"cube", [](ShapeMesh& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.0f, 1, 0.0f); }},
         {"tile", [](ShapeMesh& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.25f, 2, 0.0f); }},
