@@ -55,14 +55,15 @@ public:
         for (int i = 0; i < frames; ++i) {
             const bool atRest = AcceptsInput();
             const bool moving = BoardMoving();
-            const std::size_t before = moves_.calls().size();
+            const std::string before = Describe();
+            const std::size_t raisedBefore = moves_.calls().size();
             game_.Frames(1);
             ++framesRun_;
             if (std::string fault = Check(); !fault.empty()) return fault;
             if (i == 0 && moveKeyGiven_) {
-                const bool taken = moves_.calls().size() > before;
+                const bool taken = moves_.calls().size() > raisedBefore;
                 if (atRest && !taken) return "a move key at rest on a level in play was not taken";
-                if (moving && taken) return "a move key was taken while the board moved";
+                if (moving && taken) return "a move key was taken while the board moved (before the frame: " + before + ")";
             }
             moveKeyGiven_ = false;
         }
@@ -182,6 +183,12 @@ private:
     bool AcceptsInput() {
         LevelInfo* board = LiveBoard(game_);
         return board && board->grid && TaskCounter(game_) == 0 && !board->isRunning && LevelInPlay();
+    }
+
+    std::string Describe() {
+        LevelInfo* board = LiveBoard(game_);
+        return "task counter " + std::to_string(TaskCounter(game_)) + ", repeat pass " +
+               (board && board->isRunning ? "waiting" : "idle");
     }
 
     // Units step, or the repeat pass waits to push them on.
