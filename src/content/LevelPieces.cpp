@@ -88,94 +88,105 @@ void BuildUnit(GameObject& o, const Piece& p, float cs) {
     o.AddComponent<UnitAnimations>().IdealAnimation = &idle;
 }
 
-void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
+// A star turns slowly until a unit collects it.
+void BuildStar(GameObject& o, float cs) {
     const GameClips& clips = Clips();
+    auto& star = o.AddComponent<CollectableStar>();
+    Box(o, kTriggerBox * cs, true);
+    Source(o, clips.starCollect);
+    auto& mesh = o.engine().CreateObject("StarMesh", &o);
+    Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));
+    auto& spin = mesh.AddComponent<TweenAnimation>();
+    spin.property = TweenProperty::Rotation;
+    spin.rotateMode = RotateMode::Literal;
+    spin.to = {0.0f, 360.0f, 0.0f};
+    spin.relative = true;
+    spin.duration = 3.0f;
+    spin.ease = Ease::Linear;
+    spin.loops = -1;
+    star.starMesh = &mesh;
+    star.starColletedParticalSystem = StarCollectEffect();
+    star.myCollectClip = clips.starCollect;
+}
+
+void BuildTeleporter(GameObject& o, float cs) {
+    const GameClips& clips = Clips();
+    auto& teleporter = o.AddComponent<Teleporter>();
+    Box(o, kTriggerBox * cs, true);
+    Source(o, clips.teleportWin);
+    Mesh(o, "teleporter", {0.6f, 0.3f, 0.9f, 1}, Vec3(0.8f * cs, 0.1f * cs, 0.8f * cs));
+    auto& active = o.engine().CreateObject("ActiveEffect", &o).AddComponent<ParticleEffect>();
+    active.effect = "teleporter-active";
+    active.duration = 1e9f;
+    teleporter.TeleporterActivePS = &active;
+    teleporter.winTeleportClip = clips.teleportWin;
+}
+
+void BuildBattery(GameObject& o, const Piece& p, float cs) {
+    const GameClips& clips = Clips();
+    auto& battery = o.AddComponent<Battery>();
+    battery.MyTrigger = &Box(o, kTriggerBox * cs, true);
+    battery.MoveSpeed = p.moveSpeed;
+    battery.myCollectClip = clips.batteryCollect;
+    Source(o, clips.batteryCollect);
+    Mesh(o, "battery", {0.3f, 1.0f, 0.5f, 1}, Vec3(0.3f * cs, 0.5f * cs, 0.3f * cs));
+}
+
+void BuildTransporter(GameObject& o, const Piece& p, float cs, Built& built) {
+    auto& pad = o.AddComponent<Transporter>();
+    Box(o, kTriggerBox * cs, true);
+    pad.TakeMyColor = p.takeMyColor;
+    pad.MyColor = p.color;
+    pad.myMeshRenderer = &Mesh(o, "pad", p.color, Vec3(0.8f * cs, 0.05f * cs, 0.8f * cs));
+    built.pads[p.id] = &pad;
+}
+
+void BuildSwitch(GameObject& o, const Piece& p, float cs, Built& built) {
+    auto& sw = o.AddComponent<SwitchToggle>();
+    Box(o, kTriggerBox * cs, true);
+    sw.MyColor = p.color;
+    auto& mesh = Mesh(o, "switch", {0.5f, 0.5f, 0.5f, 1}, Vec3(0.7f * cs, 0.08f * cs, 0.7f * cs));
+    mesh.materials.push_back(Material{p.color});  // the second material shows the switch's colour
+    sw.myMeshRenderer = &mesh;
+    built.switches[p.id] = &sw;
+}
+
+void BuildWall(GameObject& o, const Piece& p, float cs) {
+    auto& wall = o.AddComponent<ToggleableWall>();
+    auto& spikes = o.engine().CreateObject("Spikes", &o);
+    Mesh(spikes, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, wall.endValue, 0.9f * cs));
+    spikes.SetLocalPosition({0.0f, p.spikesUp ? 0.0f : -wall.endValue, 0.0f}, Motion::Jump);
+    wall.SpikeNodes = &spikes;
+    auto& effect = o.AddComponent<SwitchEffect>();
+    effect.MyRenderer = &Mesh(o, "wall-base", {1, 1, 1, 1}, Vec3(0.95f * cs, 0.05f * cs, 0.95f * cs));
+}
+
+// A menu block: its top goes down when the player's unit arrives.
+void BuildBlock(GameObject& o, const Piece& p, float cs) {
+    o.SetLocalScale(Vec3(cs));  // the block's top moves 0.2 of its own units: a fifth of a cell
+    auto& block = o.AddComponent<UiBlockAction>();
+    block.MyType = static_cast<UIBlockType>(p.blockType);
+    Box(o, kTriggerBox, true);
+    Mesh(o, "block-base", {0.25f, 0.25f, 0.3f, 1}, Vec3(0.8f, 0.2f, 0.8f));
+    auto& top = o.engine().CreateObject("Top", &o);
+    top.SetLocalPosition({0.0f, 0.2f, 0.0f}, Motion::Jump);
+    static const Color kTops[] = {{0.3f, 0.85f, 0.4f, 1}, {0.3f, 0.6f, 1.0f, 1}, {0.95f, 0.7f, 0.2f, 1}};
+    Mesh(top, p.blockType == 1 ? "block-select" : p.blockType == 2 ? "block-settings" : "block-play",
+         kTops[p.blockType >= 0 && p.blockType < 3 ? p.blockType : 0], Vec3(0.7f, 0.1f, 0.7f));
+    block.ButtonTop = &top;
+}
+
+void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
     switch (p.kind) {
         case PieceKind::Obstacle: Mesh(o, "block", {0.45f, 0.47f, 0.55f, 1}, Vec3(cs)); break;
         case PieceKind::Unit: BuildUnit(o, p, cs); break;
-        case PieceKind::Star: {
-            auto& star = o.AddComponent<CollectableStar>();
-            Box(o, kTriggerBox * cs, true);
-            Source(o, clips.starCollect);
-            auto& mesh = o.engine().CreateObject("StarMesh", &o);
-            Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));
-            auto& spin = mesh.AddComponent<TweenAnimation>();  // stars turn slowly until collected
-            spin.property = TweenProperty::Rotation;
-            spin.rotateMode = RotateMode::Literal;
-            spin.to = {0.0f, 360.0f, 0.0f};
-            spin.relative = true;
-            spin.duration = 3.0f;
-            spin.ease = Ease::Linear;
-            spin.loops = -1;
-            star.starMesh = &mesh;
-            star.starColletedParticalSystem = StarCollectEffect();
-            star.myCollectClip = clips.starCollect;
-            break;
-        }
-        case PieceKind::Teleporter: {
-            auto& teleporter = o.AddComponent<Teleporter>();
-            Box(o, kTriggerBox * cs, true);
-            Source(o, clips.teleportWin);
-            Mesh(o, "teleporter", {0.6f, 0.3f, 0.9f, 1}, Vec3(0.8f * cs, 0.1f * cs, 0.8f * cs));
-            auto& active = o.engine().CreateObject("ActiveEffect", &o).AddComponent<ParticleEffect>();
-            active.effect = "teleporter-active";
-            active.duration = 1e9f;
-            teleporter.TeleporterActivePS = &active;
-            teleporter.winTeleportClip = clips.teleportWin;
-            break;
-        }
-        case PieceKind::Battery: {
-            auto& battery = o.AddComponent<Battery>();
-            battery.MyTrigger = &Box(o, kTriggerBox * cs, true);
-            battery.MoveSpeed = p.moveSpeed;
-            battery.myCollectClip = clips.batteryCollect;
-            Source(o, clips.batteryCollect);
-            Mesh(o, "battery", {0.3f, 1.0f, 0.5f, 1}, Vec3(0.3f * cs, 0.5f * cs, 0.3f * cs));
-            break;
-        }
-        case PieceKind::Transporter: {
-            auto& pad = o.AddComponent<Transporter>();
-            Box(o, kTriggerBox * cs, true);
-            pad.TakeMyColor = p.takeMyColor;
-            pad.MyColor = p.color;
-            pad.myMeshRenderer = &Mesh(o, "pad", p.color, Vec3(0.8f * cs, 0.05f * cs, 0.8f * cs));
-            built.pads[p.id] = &pad;
-            break;
-        }
-        case PieceKind::Switch: {
-            auto& sw = o.AddComponent<SwitchToggle>();
-            Box(o, kTriggerBox * cs, true);
-            sw.MyColor = p.color;
-            auto& mesh = Mesh(o, "switch", {0.5f, 0.5f, 0.5f, 1}, Vec3(0.7f * cs, 0.08f * cs, 0.7f * cs));
-            mesh.materials.push_back(Material{p.color});  // the second material shows the switch's colour
-            sw.myMeshRenderer = &mesh;
-            built.switches[p.id] = &sw;
-            break;
-        }
-        case PieceKind::Wall: {
-            auto& wall = o.AddComponent<ToggleableWall>();
-            auto& spikes = o.engine().CreateObject("Spikes", &o);
-            Mesh(spikes, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, wall.endValue, 0.9f * cs));
-            spikes.SetLocalPosition({0.0f, p.spikesUp ? 0.0f : -wall.endValue, 0.0f}, Motion::Jump);
-            wall.SpikeNodes = &spikes;
-            auto& effect = o.AddComponent<SwitchEffect>();
-            effect.MyRenderer = &Mesh(o, "wall-base", {1, 1, 1, 1}, Vec3(0.95f * cs, 0.05f * cs, 0.95f * cs));
-            break;
-        }
-        case PieceKind::Block: {
-            o.SetLocalScale(Vec3(cs));  // the block's top moves 0.2 of its own units: a fifth of a cell
-            auto& block = o.AddComponent<UiBlockAction>();
-            block.MyType = static_cast<UIBlockType>(p.blockType);
-            Box(o, kTriggerBox, true);
-            Mesh(o, "block-base", {0.25f, 0.25f, 0.3f, 1}, Vec3(0.8f, 0.2f, 0.8f));
-            auto& top = o.engine().CreateObject("Top", &o);
-            top.SetLocalPosition({0.0f, 0.2f, 0.0f}, Motion::Jump);
-            static const Color kTops[] = {{0.3f, 0.85f, 0.4f, 1}, {0.3f, 0.6f, 1.0f, 1}, {0.95f, 0.7f, 0.2f, 1}};
-            Mesh(top, p.blockType == 1 ? "block-select" : p.blockType == 2 ? "block-settings" : "block-play",
-                 kTops[p.blockType >= 0 && p.blockType < 3 ? p.blockType : 0], Vec3(0.7f, 0.1f, 0.7f));
-            block.ButtonTop = &top;
-            break;
-        }
+        case PieceKind::Star: BuildStar(o, cs); break;
+        case PieceKind::Teleporter: BuildTeleporter(o, cs); break;
+        case PieceKind::Battery: BuildBattery(o, p, cs); break;
+        case PieceKind::Transporter: BuildTransporter(o, p, cs, built); break;
+        case PieceKind::Switch: BuildSwitch(o, p, cs, built); break;
+        case PieceKind::Wall: BuildWall(o, p, cs); break;
+        case PieceKind::Block: BuildBlock(o, p, cs); break;
     }
     if (p.scaleIn) o.AddComponent<scaleAnimDelay>();
 }
