@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RecordWriter.h"
 #include "content/Catalogue.h"
 #include "core/Types.h"
 #include "platform/Engine.h"
@@ -78,8 +79,7 @@ private:
     std::unique_ptr<Engine> engine_;
     SimulatedAdService* ads_ = nullptr;
     HeadlessAudio* audio_ = nullptr;
-    class Recorder;
-    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<RecordWriter> record_;
 };
 
 }  // namespace ws::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Screen.h"
@@ -21,6 +22,7 @@ public:
         if (recording_) captures_.push_back({path, scale});
     }
     const std::vector<Capture>& captures() const { return captures_; }
+    std::vector<Capture> TakeCaptures() { return std::exchange(captures_, {}); }  // the requests so far, leaving none
     // Off: requests are no longer kept (nobody will read them), and those kept are dropped.
     void SetRecording(bool on) {
         recording_ = on;
