@@ -1,6 +1,8 @@
 // A headless run is reproducible: the same seed, levels and script give the same record, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +81,22 @@ TEST_F(DeterminismTest, TheSameSeedGivesTheSameRecord) {
     std::string last;
     for (std::string line; std::getline(lines, line);) last = line;
     EXPECT_EQ(nlohmann::json::parse(last)["gameState"], "LevelCompleted") << "the script plays level 1 through";
+}
+
+// FNV-1a over the record's bytes: a change of anything the record shows changes it.
+uint64_t Hash(const std::string& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// Pinned: when a change of the game's behaviour is meant, check the new record and pin its hash here.
+TEST_F(DeterminismTest, TheRecordOfTheFixedScriptKeepsItsHash) {
+    const std::string record = Run(7, "pinned.jsonl");
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Hash(record)));
+    EXPECT_STREQ(hex, "68fa5c079a64efd7") << "the record of the fixed script changed; if that is meant, pin the new hash. The record:\n"
+                                          << record;
 }
 
 TEST_F(DeterminismTest, AnotherSeedDrawsOtherSwipePitches) {
