@@ -33,6 +33,7 @@ struct PlayOptions {
     double adDelay = 2.0;    // seconds from an ad load to its answer
     std::string script;      // empty: the player plays
     float frameTime = 0.0f;  // > 0: every frame counts this much game time and frames come as fast as drawn
+    bool noSound = false;    // no sound device: the game plays silently
 };
 
 // Opens the window and plays; returns the process exit code (1 when no display can be opened).

@@ -30,6 +30,7 @@ void AddPlayOptions(CLI::App& app, ws::app::PlayOptions& play) {
     app.add_flag("--debug-grid", play.debugGrid, "Show the grid debug view: a sphere on every cell, red when taken (F1 toggles it)");
     app.add_option("--ad-fill-rate", play.adFillRate, "Share of simulated ad loads that fill (default 0.9)")->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-delay", play.adDelay, "Seconds from a simulated ad load to its answer (default 2)")->check(CLI::Range(0.0, 3600.0));
+    app.add_flag("--no-sound", play.noSound, "Play silently, without opening a sound device");
     app.add_option("--script", play.script, "Drive the window with a script (docs/runner.md), with tap, screenshot and quit")->check(CLI::ExistingFile);
     app.add_option("--frame-time", play.frameTime, "Seconds of game time per frame, frames as fast as they are drawn (for scripts and benchmarks); default: measured, at the display's pace")
         ->check(CLI::Range(0.0001f, 0.1f));

@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "app/window/WindowLoop.h"
 #include "app/window/WindowScript.h"
+#include "app/window/WindowServices.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sqlite/SavePath.h"
 #include "platform/sqlite/SqliteStore.h"
@@ -49,6 +50,7 @@ int RunWindowed(const PlayOptions& options) {
     Engine engine({.seed = options.seed, .echoLog = true}, std::move(services));
     backends.input->Attach(engine);
     engine.UseStore(OpenSaveStore(options.save.empty() ? DefaultSavePath() : options.save, engine.log()));
+    UseWindowSound(options, engine);
     BuildGameScene(engine, options.levels);
     AdOverlay::Create(engine, *backends.ads);
 

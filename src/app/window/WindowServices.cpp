@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/SimulatedAdService.h"
+#include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlScreen.h"
@@ -29,10 +30,14 @@ bool MakeWindowServices(const PlayOptions& options, EngineServices& services, Wi
     services.display = std::move(display);
     services.renderer = std::move(renderer);
     services.ads = std::move(ads);
-    services.audio = std::make_unique<HeadlessAudio>();  // silent until a sound backend is picked here
-    services.store = std::make_unique<MemoryStore>();    // the save file replaces it once the log is up
+    services.audio = std::make_unique<HeadlessAudio>();  // the sound device and the save file replace
+    services.store = std::make_unique<MemoryStore>();    // these once the log is up (UseWindowSound)
     services.clock = std::make_unique<MonotonicClock>();
     return true;
+}
+
+void UseWindowSound(const PlayOptions& options, Engine& engine) {
+    engine.UseAudio(OpenAudio({.enabled = !options.noSound}, engine.log()));
 }
 
 }  // namespace ws::app

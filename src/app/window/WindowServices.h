@@ -1,5 +1,5 @@
 // The backends of a windowed run, picked in one place: the SDL window and input, the GL renderer, the
-// windowed screen, the simulated ads on their own thread, the device's clock.
+// windowed screen, the simulated ads on their own thread, the device's clock, the sound.
 #pragma once
 
 #include <string>
@@ -26,5 +26,8 @@ struct WindowBackends {
 
 // Opens the window and fills `services`; false with `error` set when no window can be opened.
 bool MakeWindowServices(const PlayOptions& options, EngineServices& services, WindowBackends& backends, std::string& error);
+// Sound through the device (OpenAL), or silently with --no-sound or without a device; before the scene
+// is built, so the music starts with it.
+void UseWindowSound(const PlayOptions& options, Engine& engine);
 
 }  // namespace ws::app
