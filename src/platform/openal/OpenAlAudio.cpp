@@ -2,7 +2,12 @@
 
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Log.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -23,10 +28,30 @@ std::unique_ptr<AudioBackend> OpenAudio(const AudioSettings& settings, Log& log)
     return silent;
 }
 
-std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const AudioSettings& settings, Log& log, std::string& error) {
+namespace {
+
+// OpenAL Soft and ALSA print their own lines when no device opens; the game says it once, in its log,
+// unless OpenAL Soft was asked to explain (ALSOFT_LOGLEVEL).
+ALCdevice* OpenDeviceQuietly() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return alcOpenDevice(nullptr);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     ALCdevice* device = alcOpenDevice(nullptr);
+    std::fflush(stderr);
+    if (saved >= 0) dup2(saved, STDERR_FILENO);
+    for (int fd : {saved, null})
+        if (fd >= 0) close(fd);
+    return device;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const AudioSettings& settings, Log& log, std::string& error) {
+    ALCdevice* device = OpenDeviceQuietly();
     if (!device) {
-        error = "no audio device opens";
+        error = "no audio device opens (ALSOFT_LOGLEVEL=3 tells why)";
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
