@@ -48,13 +48,13 @@ content::LevelData ProposeBoard(int width, int height, const PieceSet& set, std:
     level.layers = {content::kObstacleLayer, content::kUnitLayer, content::kStarLayer, "Exit", "Pads", "Switches", "Walls"};
     Layout cells(width, height, random);
     int nextId = 1;
-    const auto add = [&](PieceKind kind, const char* layer) -> Piece* {
-        if (cells.empty()) return nullptr;
+    const auto add = [&](PieceKind kind, const char* layer, bool placedLater = false) -> Piece* {
+        if (cells.empty() && !placedLater) return nullptr;
         Piece p;
         p.id = nextId++;
         p.kind = kind;
         p.layer = layer;
-        p.cell = cells.Take();
+        if (!placedLater) p.cell = cells.Take();
         level.pieces.push_back(p);
         return &level.pieces.back();
     };
@@ -103,10 +103,18 @@ content::LevelData ProposeBoard(int width, int height, const PieceSet& set, std:
             s->color = PaletteColour(i + 3);
             switches.push_back(s->id);
         }
+    std::vector<Vec2Int> pieceCells;  // cells of the pieces with a trigger, free of walls so far
+    for (const Piece& p : level.pieces)
+        if (p.kind != PieceKind::Obstacle && p.kind != PieceKind::Unit && p.cell.x >= 0) pieceCells.push_back(p.cell);
     for (int i = 0; i < set.walls && !switches.empty(); ++i) {
         const bool raised = cells.Coin(0.5);
-        Piece* w = add(PieceKind::Wall, raised ? content::kObstacleLayer : "Walls");
-        if (!w) break;
+        const bool onPiece = set.wallsOnPieces && !pieceCells.empty() && cells.Coin(0.5);
+        if (!onPiece && cells.empty()) break;
+        Piece* w = add(PieceKind::Wall, raised ? content::kObstacleLayer : "Walls", onPiece);
+        if (onPiece) {
+            w->cell = pieceCells.back();
+            pieceCells.pop_back();
+        }
         w->spikesUp = raised;
         w->mySwitch = switches[static_cast<std::size_t>(i) % switches.size()];
         w->turnOn = {raised ? "MoveDownSpike" : "MoveUpSpike"};

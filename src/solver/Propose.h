@@ -18,6 +18,7 @@ struct PieceSet {
     bool twoWayPads = true;  // else each pair sends one way only
     int switches = 0;
     int walls = 0;       // each follows a switch; some start raised
+    bool wallsOnPieces = false;  // a wall may stand on a star, battery, pad, switch or the teleporter
     bool directionFlags = false;  // units that refuse some directions
 };
 

@@ -45,6 +45,7 @@ struct Rules::Slide {
     bool won = false, lost = false, fault = false;
     std::vector<Mover> movers;
     std::vector<Sent> sent, pending;
+    std::vector<Event> dying, leaving;  // the volumes units died in, told at the engine's next trigger pass
     std::vector<Event> events;
     std::array<std::vector<int32_t>, 4> next;  // per swipe, per cell: the cell a step leads to, or -1 off the board
     std::vector<int32_t> rowOrder;             // per cell: its place reading rows from the bottom, each from the left
@@ -73,6 +74,8 @@ struct Rules::Slide {
         movers.reserve(kMaxUnits);
         sent.reserve(kMaxUnits);
         pending.reserve(kMaxUnits);
+        dying.reserve(16);
+        leaving.reserve(16);
         events.reserve(64);
     }
 
@@ -82,6 +85,7 @@ struct Rules::Slide {
         movers.clear();
         sent.clear();
         pending.clear();
+        dying.clear();
         std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
         for (std::size_t i = 0; i < b.wallCells.size(); ++i) cells[b.wallCells[i]] = (s.walls >> i) & 1 ? kBlocked : kFree;
         for (int u = 0; u < unitCount; ++u) {
@@ -132,10 +136,10 @@ struct Rules::Slide {
         status[u] = Status::Dead;
         s.unit[u] = kNoCell;
         if (u == b.player && !lifted && !won) lost = true;
-        // A unit that dies leaves every volume it was in.
-        const auto was = inside[u];
+        // A unit that dies leaves every volume it was in, as the engine's next trigger pass tells.
+        Collect(dying, static_cast<uint8_t>(u), inside[u][0]);
+        Collect(dying, static_cast<uint8_t>(u), inside[u][1]);
         inside[u] = {kNoCell, kNoCell};
-        Dispatch(static_cast<uint8_t>(u), was, false);
     }
 
     void SetWall(WallAction a) {
@@ -215,17 +219,19 @@ struct Rules::Slide {
         }
     }
 
-    void Dispatch(uint8_t u, std::array<uint16_t, 2> cellsLeft, bool enter) {
-        std::vector<Event> list;  // nested under another report: a death while walls move
-        Collect(list, u, cellsLeft[0]);
-        Collect(list, u, cellsLeft[1]);
-        Report(list, enter);
+    // The volumes that units died in hear them leave, after the frame's exits and before its entries.
+    void ReportDeaths() {
+        if (dying.empty()) return;
+        leaving.swap(dying);
+        dying.clear();
+        if (leaving.size() > 1) std::sort(leaving.begin(), leaving.end());
+        for (const Event& e : leaving) Leave(e.unit, b.triggers[e.trigger]);
+        leaving.clear();
     }
 
-    // The frame after a pad sent units on: they leave the volumes they were in and enter the end point's,
-    // whose pad knows they came by it.
+    // A trigger pass the frame after a pad sent units on: they leave the volumes they were in, the dead
+    // leave theirs, and the sent enter their end points, whose pads know they came by them.
     void Arrived(std::vector<Sent>& list) {
-        if (list.empty()) return;
         events.clear();
         for (const Sent& x : list) {
             if (status[x.unit] == Status::Dead) continue;
@@ -233,6 +239,7 @@ struct Rules::Slide {
             if (x.pad != x.from) Collect(events, x.unit, x.pad);
         }
         Report(events, false);
+        ReportDeaths();
         events.clear();
         for (const Sent& x : list) {
             if (status[x.unit] == Status::Dead) continue;
@@ -294,10 +301,13 @@ struct Rules::Slide {
         Report(events, true);
 
         const bool stillStepping = std::any_of(movers.begin(), movers.end(), [](const Mover& m) { return m.stepping; });
-        // With nobody left stepping the counter is already 0: the next pass is swept before the engine
-        // sees the sent units at their end points.
-        if (stillStepping || won) Arrived(sent);
-        else pending.swap(sent);
+        // With nobody left stepping the counter is already 0: the next pass is swept before the engine's
+        // next trigger pass sees the sent units at their end points and the units that died.
+        if (!stillStepping && !won) {
+            pending.swap(sent);
+            return;
+        }
+        if (!sent.empty() || !dying.empty()) Arrived(sent);
 
         events.clear();
         for (Mover& m : movers) {
@@ -306,6 +316,9 @@ struct Rules::Slide {
             Collect(events, m.unit, m.from);
         }
         Report(events, false);
+        // Deaths so far are told with these exits; the deaths those cause, a frame each after, all before
+        // the steps end.
+        while (!dying.empty()) ReportDeaths();
 
         for (Mover& m : movers) {
             if (!m.stepping || status[m.unit] == Status::Dead) continue;
@@ -339,6 +352,7 @@ Outcome Rules::Start() {
     for (std::size_t u = 0; u < board_.units.size(); ++u) sl.Collect(sl.events, static_cast<uint8_t>(u), sl.s.unit[u]);
     sl.Report(sl.events, true);
     sl.Arrived(sl.sent);
+    while (!sl.dying.empty()) sl.ReportDeaths();
     Outcome out;
     out.state = sl.Finish();
     out.result = sl.fault ? Result::Fault : sl.lost ? Result::Lost : sl.won ? Result::Won : Result::Rest;
@@ -351,8 +365,13 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
     Outcome out;
     for (;;) {
         sl.Sweep(swipe);
-        if (!sl.pending.empty()) sl.Arrived(sl.pending);
-        if (sl.movers.empty()) break;
+        // The trigger pass of the frame this pass was swept in: units sent on and units that died in the
+        // last pass, or on its last steps.
+        if (!sl.pending.empty() || !sl.dying.empty()) sl.Arrived(sl.pending);
+        if (sl.movers.empty()) {
+            while (!sl.dying.empty()) sl.ReportDeaths();
+            break;
+        }
         if (++out.passes > passLimit_) {
             out.result = Result::Endless;
             return out;

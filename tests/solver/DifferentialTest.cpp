@@ -117,6 +117,7 @@ TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
         set.switches = static_cast<int>(random() % 2);
         set.walls = set.switches ? 1 + static_cast<int>(random() % 3) : 0;
         set.directionFlags = random() % 3 == 0;
+        set.wallsOnPieces = random() % 2 == 0;
         const int width = 3 + static_cast<int>(random() % 3), height = 3 + static_cast<int>(random() % 3);
         const content::LevelData level = ProposeBoard(width, height, set, random);
         if (!PlayBoth(level, random, 12, tally)) break;
