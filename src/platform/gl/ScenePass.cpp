@@ -14,7 +14,7 @@ namespace ws::gl {
 
 namespace {
 
-constexpr int kShadowSize = 1536;
+constexpr int kShadowSize = 1024;
 // Toward the warm key light: above, to the left and in front of the board, so the faces turned to
 // the player are lit and shadows fall away from them.
 const Vec3 kToLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.75f));
@@ -63,11 +63,12 @@ float Lit(float facing) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || facing <= 0.0) return facing > 0.0 ? 1.0 : 0.0;
     float bias = 0.0008 + 0.002 * (1.0 - facing);
+    // Four filtered taps half a texel apart: each compares 2 x 2 texels, so 16 in all.
     float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-    return sum / 9.0;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            sum += texture(uShadow, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * uShadowTexel * 1.5, p.z - bias));
+    return sum * 0.25;
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -268,8 +269,13 @@ void ScenePass::UploadInstances(const FrameScene& scene) {
     Upload(GL_ARRAY_BUFFER, instances_, all.data(), all.size() * sizeof(MeshInstance), instanceBytes_);
 }
 
-void ScenePass::DrawShapes(const FrameScene& scene, Log& log) {
+// The floor and the flat marks on it only receive shadows; leaving them out of the shadow map spares
+// most of its pixels.
+bool CastsShadow(const std::string& shape) { return shape != "tile" && shape != "slab" && shape != "ring" && shape != "pip"; }
+
+void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) {
     for (const auto& [name, list] : scene.meshes) {
+        if (castersOnly && !CastsShadow(name)) continue;
         const GpuShape& s = Shape(name, log);
         glBindVertexArray(s.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
@@ -287,7 +293,7 @@ void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightVie
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth_);
     Uniform(depth_, "uViewProjection", lightViewProjection);
-    DrawShapes(scene, log);
+    DrawShapes(scene, log, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -360,7 +366,7 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(glGetUniformLocation(lit_, "uShadow"), 0);
-    DrawShapes(scene, log);
+    DrawShapes(scene, log, false);
     DrawSprites(sprites, view, viewProjection);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -33,7 +33,7 @@ private:
     };
     const GpuShape& Shape(const std::string& name, Log& log);
     void UploadInstances(const FrameScene& scene);
-    void DrawShapes(const FrameScene& scene, Log& log);
+    void DrawShapes(const FrameScene& scene, Log& log, bool castersOnly);
     void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);
     void DrawBackground(const Camera* camera);
     void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);

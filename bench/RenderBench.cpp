@@ -1,0 +1,116 @@
+// How long the GL renderer takes to draw a frame at 414 x 736 on the largest level while its units
+// slide (every measured frame has units moving), and on the menu at rest: the median and the 99th
+// percentile of the draws, each timed to glFinish. Run under Xvfb or SDL's offscreen driver; on this
+// project's machines that is Mesa's software rasteriser.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "GameBench.h"
+#include "content/Catalogue.h"
+#include "core/Channel.h"
+#include "platform/gl/GlRenderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One hidden window and context for the whole program.
+bool MakeContext() {
+    static bool made = [] {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_Window* window = SDL_CreateWindow("warpslide bench", 0, 0, 414, 736, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        return window && SDL_GL_CreateContext(window);
+    }();
+    return made;
+}
+
+// The level of the catalogue with the most cells.
+int LargestLevel(const ws::app::HeadlessGame& game) {
+    int best = 0, cells = -1;
+    const auto& data = game.catalogue().data;
+    for (int i = 0; i < static_cast<int>(data.size()); ++i)
+        if (data[i] && data[i]->width * data[i]->height > cells) {
+            cells = data[i]->width * data[i]->height;
+            best = i;
+        }
+    return best;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+// Times the draw only (the game's frame is not counted).
+double Draw(ws::Renderer& renderer, ws::app::HeadlessGame& game) {
+    const auto start = Clock::now();
+    renderer.Render(game.engine(), 414, 736);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void LargestLevelWhileSliding(benchmark::State& state) {
+    if (!MakeContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    ws::ClassWideState::ResetAll();
+    auto renderer = ws::CreateGlRenderer();
+    ws::app::HeadlessGame game({});
+    game.Frames(2);
+    const int level = LargestLevel(game);
+    ws::bench::LoadAndSettle(game, level);
+    ws::bench::WarmUp(game);
+    int turn = 0;
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) Draw(*renderer, game);  // resources and font sizes made once
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (!ws::bench::BoardMoving(game)) ws::bench::StartSlide(game, level, turn);
+        game.Frames(1);
+        state.ResumeTiming();
+        ms.push_back(Draw(*renderer, game));
+    }
+    Report(state, ms);
+    state.SetLabel(game.catalogue().files[static_cast<std::size_t>(level)]);
+}
+
+void MenuAtRest(benchmark::State& state) {
+    if (!MakeContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    ws::ClassWideState::ResetAll();
+    auto renderer = ws::CreateGlRenderer();
+    ws::app::HeadlessGame game({});
+    ws::bench::WarmUp(game);
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) Draw(*renderer, game);
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.Frames(1);
+        state.ResumeTiming();
+        ms.push_back(Draw(*renderer, game));
+    }
+    Report(state, ms);
+}
+
+}  // namespace
+
+BENCHMARK(LargestLevelWhileSliding)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(MenuAtRest)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_MAIN();
