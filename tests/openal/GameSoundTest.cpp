@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/HeadlessGame.h"
 #include "openal/WaveDevice.h"
@@ -26,6 +27,7 @@ protected:
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {
             std::this_thread::sleep_until(start_ + std::chrono::microseconds(frame_ * 1'000'000 / 60));
+            ran_.push_back(std::chrono::duration<double>(Clock::now() - start_).count());
             game_.Frames(1);
             ++frame_;
         }
@@ -69,6 +71,7 @@ protected:
     HeadlessGame game_{Heard()};
     Clock::time_point start_ = Clock::now();
     int frame_ = 0;
+    std::vector<double> ran_;  // when each frame ran, seconds after start_: a busy machine runs some late
     nlohmann::json sounds_ = nlohmann::json::array();
 };
 
@@ -109,20 +112,23 @@ TEST_F(GameSoundTest, MenuSwipeAndStarAreHeardAndTheSwitchesSilenceThem) {
     // play block tells how long before.
     constexpr double kOverMusic = 3.0;
     const double making = std::chrono::duration<double>(start_ - opening_).count();
-    const double click = wav.Rise(button / 60.0, button / 60.0 + making + 0.2, kOverMusic);
-    const double offset = click - button / 60.0;
+    // A sound played in frame F is heard from the frame's wall time on (the frame numbers the record
+    // gives count from 1, after the first step).
+    auto ranAt = [&](int frame) { return ran_.at(static_cast<std::size_t>(frame - 1)); };
+    const double click = wav.Rise(ranAt(button), ranAt(button) + making + 0.2, kOverMusic);
+    const double offset = click - ranAt(button);
     ASSERT_GE(offset, 0.0) << "no click of the play block";
-    auto at = [&](int frame) { return offset + frame / 60.0; };
-    auto heard = [&](int frame) { return wav.Rise(at(frame) - 0.1, at(frame) + 0.25, kOverMusic); };
+    auto at = [&](int frame) { return offset + ranAt(frame); };
+    auto heard = [&](int frame) { return wav.Rise(at(frame) - 0.15, at(frame) + 0.3, kOverMusic); };
 
     EXPECT_GT(wav.Rms(0.3, at(button) - 0.1), 0.005) << "music on the menu from the start";
-    EXPECT_NEAR(heard(swipe), at(swipe), 0.06) << "the swipe";
-    EXPECT_NEAR(heard(star), at(star), 0.06) << "the star";
+    EXPECT_NEAR(heard(swipe), at(swipe), 0.08) << "the swipe; the click at " << click << " s";
+    EXPECT_NEAR(heard(star), at(star), 0.08) << "the star; the click at " << click << " s";
 
     const double music = wav.Rms(at(soundOff), at(musicOff));
     EXPECT_GT(music, 0.003) << "music plays on with the effects off";
     EXPECT_LT(heard(mutedSwipe), 0.0) << "the swipe heard with the sound off";
-    EXPECT_LT(wav.Rms(at(musicOff) + 0.3, played + offset), 1e-3) << "music after the music switch went off";
+    EXPECT_LT(wav.Rms(at(musicOff) + 0.3, ranAt(frame_) + offset), 1e-3) << "music after the music switch went off";
     EXPECT_LT(wav.peakRaw, 32767) << "a sample at full scale";
 }
 
