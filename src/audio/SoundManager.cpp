@@ -20,13 +20,8 @@ void SoundManager::OnCreate() { instance.Claim(*this); }  // a second copy remov
 
 void SoundManager::OnEnable() {
     if (instance.get() != this) return;  // a second copy must not answer for the music before it goes
-    UpdateAudio.Add<&SoundManager::_UpdateAudio>(this);
-    UpdateMusic.Add<&SoundManager::_UpdateMusic>(this);
-}
-
-void SoundManager::OnDisable() {
-    UpdateAudio.Remove<&SoundManager::_UpdateAudio>(this);
-    UpdateMusic.Remove<&SoundManager::_UpdateMusic>(this);
+    Listen<&SoundManager::_UpdateAudio>(UpdateAudio);
+    Listen<&SoundManager::_UpdateMusic>(UpdateMusic);
 }
 
 void SoundManager::OnStart() {

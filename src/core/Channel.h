@@ -9,7 +9,9 @@
 //    was when the raise began (handlers that add or remove only change later raises);
 //  - a raise with no handler does nothing;
 //  - a query calls every handler and answers with the last one's value; with no handler it is
-//    unanswered (an empty optional).
+//    unanswered (an empty optional);
+//  - Subscribe adds and returns a token that removes that registration when it ends, so a component
+//    keeps its tokens instead of pairing every Add with a Remove by hand.
 #pragma once
 
 #include <cstddef>
@@ -55,9 +57,54 @@ private:
     }
 };
 
+// One registration that undoes itself: Reset, or the end of the token, removes the handler from its
+// channel, unless the channel has gone first. Move-only; a default token holds nothing.
+class Subscription {
+public:
+    using RemoveFn = void (*)(void* list, HandlerKey key);
+
+    Subscription() = default;
+    Subscription(std::weak_ptr<const void> channel, void* list, HandlerKey key, RemoveFn remove)
+        : channel_(std::move(channel)), list_(list), key_(key), remove_(remove) {}
+    Subscription(Subscription&& other) noexcept
+        : channel_(std::move(other.channel_)), list_(other.list_), key_(other.key_), remove_(std::exchange(other.remove_, nullptr)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            channel_ = std::move(other.channel_);
+            list_ = other.list_;
+            key_ = other.key_;
+            remove_ = std::exchange(other.remove_, nullptr);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (const RemoveFn remove = std::exchange(remove_, nullptr); remove && !channel_.expired()) remove(list_, key_);
+    }
+    bool active() const { return remove_ && !channel_.expired(); }
+
+private:
+    std::weak_ptr<const void> channel_;  // the channel's life: a token outliving its channel does nothing
+    void* list_ = nullptr;
+    HandlerKey key_;
+    RemoveFn remove_ = nullptr;
+};
+
 template <class Fn>
 class HandlerList {
 public:
+    HandlerList() = default;
+    // A copy is a channel of its own: tokens of the original never reach it.
+    HandlerList(const HandlerList& other) : list_(other.list_) {}
+    HandlerList& operator=(const HandlerList& other) {
+        list_ = other.list_;
+        return *this;
+    }
+
     struct Handler {
         HandlerKey key;
         std::function<Fn> fn;
@@ -82,6 +129,12 @@ public:
         }
     }
 
+    // Adds, and hands back the token that removes this registration.
+    [[nodiscard]] Subscription Subscribe(HandlerKey key, std::function<Fn> fn) {
+        Add(key, std::move(fn));
+        return Subscription(anchor_, this, key, [](void* list, HandlerKey k) { static_cast<HandlerList*>(list)->Remove(k); });
+    }
+
     bool HasHandlers() const { return list_ && !list_->empty(); }
     std::size_t Count() const { return list_ ? list_->size() : 0; }
     void Clear() { list_.reset(); }
@@ -92,6 +145,7 @@ protected:
 
 private:
     std::shared_ptr<const List> list_;
+    std::shared_ptr<const char> anchor_ = std::make_shared<const char>();  // dies with the channel
 };
 
 template <class Sig>
@@ -109,8 +163,13 @@ public:
     void Remove(T* owner) {
         HandlerList<void(Args...)>::Remove(KeyOf<Method>(owner));
     }
+    template <auto Method, class T>
+    [[nodiscard]] Subscription Subscribe(T* owner) {
+        return HandlerList<void(Args...)>::Subscribe(KeyOf<Method>(owner), [owner](Args... args) { (owner->*Method)(args...); });
+    }
     using HandlerList<void(Args...)>::Add;
     using HandlerList<void(Args...)>::Remove;
+    using HandlerList<void(Args...)>::Subscribe;
 
     void Raise(Args... args) const {
         const auto list = this->Snapshot();
@@ -131,8 +190,13 @@ public:
     void Remove(T* owner) {
         HandlerList<R(Args...)>::Remove(KeyOf<Method>(owner));
     }
+    template <auto Method, class T>
+    [[nodiscard]] Subscription Subscribe(T* owner) {
+        return HandlerList<R(Args...)>::Subscribe(KeyOf<Method>(owner), [owner](Args... args) -> R { return (owner->*Method)(args...); });
+    }
     using HandlerList<R(Args...)>::Add;
     using HandlerList<R(Args...)>::Remove;
+    using HandlerList<R(Args...)>::Subscribe;
 
     std::optional<R> Ask(Args... args) const {
         const auto list = this->Snapshot();

@@ -17,13 +17,8 @@ void GameManager::OnCreate() { instance.Claim(*this); }
 void GameManager::OnStart() { engine().SetTargetFrameRate(60); }
 
 void GameManager::OnEnable() {
-    LevelCompleted.Add<&GameManager::OnLevelCompleted>(this);
-    LevelLoad.Add<&GameManager::OnLevelLoaded>(this);
-}
-
-void GameManager::OnDisable() {
-    LevelCompleted.Remove<&GameManager::OnLevelCompleted>(this);
-    LevelLoad.Remove<&GameManager::OnLevelLoaded>(this);
+    Listen<&GameManager::OnLevelCompleted>(LevelCompleted);
+    Listen<&GameManager::OnLevelLoaded>(LevelLoad);
 }
 
 void GameManager::OnLevelLoaded() { gameState = GameState::LevelLoad; }

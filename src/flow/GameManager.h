@@ -36,7 +36,6 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace ws

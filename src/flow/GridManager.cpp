@@ -10,13 +10,8 @@
 namespace ws {
 
 void GridManager::OnEnable() {
-    LevelInfo::LevelLoadedWithGrid.Add<&GridManager::PopulateGrid>(this);
-    GetInput::moveDir.Add<&GridManager::MoveItemInGrid>(this);
-}
-
-void GridManager::OnDisable() {
-    LevelInfo::LevelLoadedWithGrid.Remove<&GridManager::PopulateGrid>(this);
-    GetInput::moveDir.Remove<&GridManager::MoveItemInGrid>(this);
+    Listen<&GridManager::PopulateGrid>(LevelInfo::LevelLoadedWithGrid);
+    Listen<&GridManager::MoveItemInGrid>(GetInput::moveDir);
 }
 
 void GridManager::PopulateGrid(std::shared_ptr<Grid> grid) {
@@ -28,9 +23,7 @@ void GridManager::MoveItemInGrid(Vec2 /*direction*/) {
     if (!LevelGrid) engine().log().Error("Cant input move grid null");
 }
 
-void TestHelper::OnEnable() { GridManager::TestBallSpawn.Add<&TestHelper::SpawnItems>(this); }
-
-void TestHelper::OnDisable() { GridManager::TestBallSpawn.Remove<&TestHelper::SpawnItems>(this); }
+void TestHelper::OnEnable() { Listen<&TestHelper::SpawnItems>(GridManager::TestBallSpawn); }
 
 void TestHelper::SpawnItems(std::shared_ptr<Grid> grid) { TestGrid = std::move(grid); }
 

@@ -26,7 +26,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 };
 
 // Keeps the grid to draw and draws a marker per cell in the debug overlay.
@@ -51,7 +50,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace ws

@@ -14,35 +14,19 @@
 namespace ws {
 
 void LevelInfo::OnEnable() {
-    MoveUnitToDir.Add<&LevelInfo::MoveUnit>(this);
-    GetInput::moveDir.Add<&LevelInfo::MoveToThatDir>(this);
+    Listen<&LevelInfo::MoveUnit>(MoveUnitToDir);
+    Listen<&LevelInfo::MoveToThatDir>(GetInput::moveDir);
     if (GameManager* manager = GameManager::instance.get())
-        manager->HomeScreenOpen.Add<&LevelInfo::DestroyLevelOnExit>(this);
-    RecalculateMovement.Add<&LevelInfo::MoveToOldDir>(this);
-    setCellValue.Add<&LevelInfo::ChangeValueAt>(this);
-    GetValueAt.Add<&LevelInfo::_GetValueAt>(this);
-    SetValueAt.Add<&LevelInfo::_SetValueAt>(this);
-    SetPieceAt.Add<&LevelInfo::_SetPieceAt>(this);
-    GetPieceAt.Add<&LevelInfo::_GetPieceAt>(this);
-    CollectableStar::starColleted.Add<&LevelInfo::_LevelStarCollected>(this);
-    IsCollectedAllStar.Add<&LevelInfo::_IsCollectedAllStar>(this);
-    ResetLevelCollectedStar.Add<&LevelInfo::_ResetLevelCollectedStar>(this);
-}
-
-void LevelInfo::OnDisable() {
-    MoveUnitToDir.Remove<&LevelInfo::MoveUnit>(this);
-    GetInput::moveDir.Remove<&LevelInfo::MoveToThatDir>(this);
-    if (GameManager* manager = GameManager::instance.get())
-        manager->HomeScreenOpen.Remove<&LevelInfo::DestroyLevelOnExit>(this);
-    RecalculateMovement.Remove<&LevelInfo::MoveToOldDir>(this);
-    setCellValue.Remove<&LevelInfo::ChangeValueAt>(this);
-    GetValueAt.Remove<&LevelInfo::_GetValueAt>(this);
-    SetValueAt.Remove<&LevelInfo::_SetValueAt>(this);
-    SetPieceAt.Remove<&LevelInfo::_SetPieceAt>(this);
-    GetPieceAt.Remove<&LevelInfo::_GetPieceAt>(this);
-    CollectableStar::starColleted.Remove<&LevelInfo::_LevelStarCollected>(this);
-    IsCollectedAllStar.Remove<&LevelInfo::_IsCollectedAllStar>(this);
-    ResetLevelCollectedStar.Remove<&LevelInfo::_ResetLevelCollectedStar>(this);
+        Listen<&LevelInfo::DestroyLevelOnExit>(manager->HomeScreenOpen);
+    Listen<&LevelInfo::MoveToOldDir>(RecalculateMovement);
+    Listen<&LevelInfo::ChangeValueAt>(setCellValue);
+    Listen<&LevelInfo::_GetValueAt>(GetValueAt);
+    Listen<&LevelInfo::_SetValueAt>(SetValueAt);
+    Listen<&LevelInfo::_SetPieceAt>(SetPieceAt);
+    Listen<&LevelInfo::_GetPieceAt>(GetPieceAt);
+    Listen<&LevelInfo::_LevelStarCollected>(CollectableStar::starColleted);
+    Listen<&LevelInfo::_IsCollectedAllStar>(IsCollectedAllStar);
+    Listen<&LevelInfo::_ResetLevelCollectedStar>(ResetLevelCollectedStar);
 }
 
 void LevelInfo::OnStart() { InitilizeGrid(); }

@@ -17,23 +17,13 @@
 namespace ws {
 
 void LevelLoader::OnEnable() {
-    GetInput::ResetLevel.Add<&LevelLoader::ResetLevel>(this);
-    GetCurrentLevelID.Add<&LevelLoader::GetLevelID>(this);
-    LoadLevelByID.Add<&LevelLoader::LoadLevel>(this);
-    completedThisLevel.Add<&LevelLoader::ProcessLevelComplete>(this);
-    GetMaxLevelTotal.Add<&LevelLoader::GetMaxNumberOfLevel>(this);
-    GetAllLevels.Add<&LevelLoader::AllLevelList>(this);
-    LoadMenuLevel.Add<&LevelLoader::_LoadMenuLevel>(this);
-}
-
-void LevelLoader::OnDisable() {
-    GetInput::ResetLevel.Remove<&LevelLoader::ResetLevel>(this);
-    GetCurrentLevelID.Remove<&LevelLoader::GetLevelID>(this);
-    LoadLevelByID.Remove<&LevelLoader::LoadLevel>(this);
-    completedThisLevel.Remove<&LevelLoader::ProcessLevelComplete>(this);
-    GetMaxLevelTotal.Remove<&LevelLoader::GetMaxNumberOfLevel>(this);
-    GetAllLevels.Remove<&LevelLoader::AllLevelList>(this);
-    LoadMenuLevel.Remove<&LevelLoader::_LoadMenuLevel>(this);
+    Listen<&LevelLoader::ResetLevel>(GetInput::ResetLevel);
+    Listen<&LevelLoader::GetLevelID>(GetCurrentLevelID);
+    Listen<&LevelLoader::LoadLevel>(LoadLevelByID);
+    Listen(completedThisLevel.Subscribe<&LevelLoader::ProcessLevelComplete>(this));
+    Listen<&LevelLoader::GetMaxNumberOfLevel>(GetMaxLevelTotal);
+    Listen<&LevelLoader::AllLevelList>(GetAllLevels);
+    Listen<&LevelLoader::_LoadMenuLevel>(LoadMenuLevel);
 }
 
 void LevelLoader::OnStart() { LoadMenuLevel.Raise(); }

@@ -49,7 +49,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
     void OnStart() override;
 };
 

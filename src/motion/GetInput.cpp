@@ -18,22 +18,12 @@ namespace ws {
 void GetInput::OnCreate() { myAudioSource = gameObject().GetComponent<AudioSource>(); }
 
 void GetInput::OnEnable() {
-    TaskRunning.Add<&GetInput::ChangeTaskCounter>(this);
-    if (GameManager* manager = GameManager::instance.get()) manager->LevelLoad.Add<&GetInput::ResetVariablesValues>(this);
-    GetTaskRunningValue.Add<&GetInput::GetTaskCounter>(this);
-    _ResetVariablesValues.Add<&GetInput::ResetVariablesValues>(this);
-    moveDir.Add<&GetInput::PlaySwipeSound>(this);
-    SoundManager::UpdateAudio.Add<&GetInput::_UpdateAudio>(this);
-}
-
-void GetInput::OnDisable() {
-    TaskRunning.Remove<&GetInput::ChangeTaskCounter>(this);
-    if (GameManager* manager = GameManager::instance.get())
-        manager->LevelLoad.Remove<&GetInput::ResetVariablesValues>(this);
-    GetTaskRunningValue.Remove<&GetInput::GetTaskCounter>(this);
-    _ResetVariablesValues.Remove<&GetInput::ResetVariablesValues>(this);
-    moveDir.Remove<&GetInput::PlaySwipeSound>(this);
-    SoundManager::UpdateAudio.Remove<&GetInput::_UpdateAudio>(this);
+    Listen<&GetInput::ChangeTaskCounter>(TaskRunning);
+    if (GameManager* manager = GameManager::instance.get()) Listen<&GetInput::ResetVariablesValues>(manager->LevelLoad);
+    Listen<&GetInput::GetTaskCounter>(GetTaskRunningValue);
+    Listen<&GetInput::ResetVariablesValues>(_ResetVariablesValues);
+    Listen<&GetInput::PlaySwipeSound>(moveDir);
+    Listen<&GetInput::_UpdateAudio>(SoundManager::UpdateAudio);
 }
 
 void GetInput::OnUpdate() {

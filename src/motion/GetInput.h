@@ -41,7 +41,6 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
 };
 

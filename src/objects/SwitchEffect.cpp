@@ -13,19 +13,9 @@ void SwitchEffect::OnEnable() {
         engine().log().Error("SwitchEffect on " + gameObject().Path() + ": MySwitch is not set, it follows no switch");
         return;
     }
-    sw->SwitchOn.Add<&SwitchEffect::OnInvoke>(this);
-    sw->SwitchOff.Add<&SwitchEffect::OffInvoke>(this);
-    registeredOn_ = sw;
+    Listen<&SwitchEffect::OnInvoke>(sw->SwitchOn);
+    Listen<&SwitchEffect::OffInvoke>(sw->SwitchOff);
     if (MeshRenderer* renderer = MyRenderer.get()) renderer->SetColor(0, sw->MyColor);
-}
-
-void SwitchEffect::OnDisable() {
-    // Removed from the switch we joined, even if MySwitch was changed since.
-    if (SwitchToggle* sw = registeredOn_.get()) {
-        sw->SwitchOn.Remove<&SwitchEffect::OnInvoke>(this);
-        sw->SwitchOff.Remove<&SwitchEffect::OffInvoke>(this);
-    }
-    registeredOn_.Reset();
 }
 
 void SwitchEffect::OnInvoke() { SwitchTurnOn.Invoke(); }

@@ -22,10 +22,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    Ref<SwitchToggle> registeredOn_;  // the switch whose slots hold our handlers
 };
 
 }  // namespace ws

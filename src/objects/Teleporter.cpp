@@ -25,13 +25,8 @@ void FinishLift(Log& log, const Ref<GameObject>& unit) {
 }  // namespace
 
 void Teleporter::OnEnable() {
-    GainCharge.Add<&Teleporter::BatteryColleted>(this);
-    TeleportLocation.Add<&Teleporter::MyLocation>(this);
-}
-
-void Teleporter::OnDisable() {
-    GainCharge.Remove<&Teleporter::BatteryColleted>(this);
-    TeleportLocation.Remove<&Teleporter::MyLocation>(this);
+    Listen<&Teleporter::BatteryColleted>(GainCharge);
+    Listen<&Teleporter::MyLocation>(TeleportLocation);
 }
 
 void Teleporter::OnStart() {

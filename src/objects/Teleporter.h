@@ -39,7 +39,6 @@ public:
 protected:
     void OnStart() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
 

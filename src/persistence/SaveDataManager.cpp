@@ -18,10 +18,8 @@ void SaveDataManager::OnCreate() { instance.Claim(*this); }  // a second copy re
 
 void SaveDataManager::OnEnable() {
     if (instance.get() != this) return;  // a second copy records nothing before it goes
-    LevelLoader::LoadLevelByID.Add<&SaveDataManager::WriteCurrentUserLevel>(this);
+    Listen<&SaveDataManager::WriteCurrentUserLevel>(LevelLoader::LoadLevelByID);
 }
-
-void SaveDataManager::OnDisable() { LevelLoader::LoadLevelByID.Remove<&SaveDataManager::WriteCurrentUserLevel>(this); }
 
 void SaveDataManager::WriteCurrentUserLevel(int value) {
     // The loader refuses such a request; storing it would overwrite the level the player was on.

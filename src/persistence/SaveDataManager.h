@@ -34,7 +34,6 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     int StoredLevelID(const std::string& key);

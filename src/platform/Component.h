@@ -4,13 +4,24 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/Channel.h"
 #include "platform/Routine.h"
 
 namespace ws {
 
 class Engine;
 class GameObject;
+
+namespace detail {
+template <class M>
+struct MemberOf;
+template <class C, class R, class... A>
+struct MemberOf<R (C::*)(A...)> {
+    using type = C;
+};
+}  // namespace detail
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
@@ -35,6 +46,16 @@ public:
     void StopAllRoutines();
 
 protected:
+    // Keeps a channel subscription while this component is enabled: the engine ends it right after
+    // OnDisable, so a component adds its handlers in OnEnable and never removes them by hand, and no
+    // channel holds a handler of a component that is disabled or gone.
+    void Listen(Subscription subscription) { listening_.push_back(std::move(subscription)); }
+    template <auto Method, class Ch>
+    void Listen(Ch& channel) {
+        using Self = typename detail::MemberOf<decltype(Method)>::type;
+        Listen(channel.template Subscribe<Method>(static_cast<Self*>(this)));
+    }
+
     // Lifecycle, in the order the engine calls them (see Engine.h for one frame's order).
     virtual void OnCreate() {}   // once, when the object is first active after the component was added
     virtual void OnEnable() {}   // each time it becomes enabled and active
@@ -50,6 +71,7 @@ private:
     friend class GameObject;
     friend class Triggers;
 
+    std::vector<Subscription> listening_;  // ended after OnDisable
     GameObject* object_ = nullptr;
     uint64_t order_ = 0;  // creation order across the engine
     bool enabled_ = true;

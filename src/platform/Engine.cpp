@@ -172,11 +172,7 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::Refresh(Component& c) {
     if (buildDepth_ > 0 || c.destroyed_) return;
     if (!c.object_->activeInHierarchy()) {
-        if (c.live_) {
-            c.live_ = false;
-            StopRoutines(c, nullptr);
-            c.OnDisable();
-        }
+        if (c.live_) Disable(c);
         return;
     }
     if (!c.created_) {
@@ -188,10 +184,17 @@ void Engine::Refresh(Component& c) {
         c.live_ = true;
         c.OnEnable();
     } else if (!shouldLive && c.live_) {
-        c.live_ = false;
-        StopRoutines(c, nullptr);
-        c.OnDisable();
+        Disable(c);
     }
+}
+
+// Routines stop first, so OnDisable sees none of its own still pending; its subscriptions end last, so
+// it may still raise and hear its channels while it tidies up.
+void Engine::Disable(Component& c) {
+    c.live_ = false;
+    StopRoutines(c, nullptr);
+    c.OnDisable();
+    c.listening_.clear();
 }
 
 void Engine::Activate(GameObject& root) {
@@ -345,13 +348,8 @@ void Engine::EndOfFrame() {
             if (!object) continue;
             std::vector<std::shared_ptr<Component>> list;
             CollectComponents(*object, list);
-            for (auto& c : list) {
-                if (c->live_) {
-                    c->live_ = false;
-                    StopRoutines(*c, nullptr);
-                    c->OnDisable();
-                }
-            }
+            for (auto& c : list)
+                if (c->live_) Disable(*c);
             for (auto& c : list) {
                 if (c->created_ && !c->destroyed_) {
                     c->destroyed_ = true;

@@ -10,7 +10,8 @@
 //   5. tweens: every playing tween advances; completion callbacks run
 //   6. routines: every routine whose wait has elapsed runs its next step, in the order they were started
 //   7. trigger volumes: overlaps of this frame against the last one; exits, then entries, are dispatched
-//   8. end of frame: destroyed objects are disabled (OnDisable), then OnDestroy, then removed;
+//   8. end of frame: destroyed objects are disabled (OnDisable, then what they Listen to ends), then
+//      OnDestroy, then removed;
 //      a scene change requested this frame builds the new scene
 //   9. render: when a renderer is given and the display has a drawable (none while minimised), the
 //      renderer draws the scene, the display presents it, then screenshots asked for this frame are taken
@@ -137,6 +138,7 @@ private:
     void Activate(GameObject& root);    // run created/enabled for components that became live
     void Deactivate(GameObject& root);  // run disabled for components that stopped being live
     void Refresh(Component& c);         // bring one component's live state in line with its flags
+    void Disable(Component& c);         // OnDisable, then its subscriptions end
     void MarkDestroyed(GameObject& o);
     void AddRoot(std::shared_ptr<GameObject> o);
     std::shared_ptr<GameObject> DetachRoot(GameObject& o);

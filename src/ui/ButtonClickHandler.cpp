@@ -35,10 +35,8 @@ void ButtonClickHandler::OnCreate() {
 
 void ButtonClickHandler::OnEnable() {
     if (instance.get() != this) return;  // a second copy listens to nothing before it goes
-    SoundManager::UpdateAudio.Add<&ButtonClickHandler::_UpdateAudio>(this);
+    Listen<&ButtonClickHandler::_UpdateAudio>(SoundManager::UpdateAudio);
 }
-
-void ButtonClickHandler::OnDisable() { SoundManager::UpdateAudio.Remove<&ButtonClickHandler::_UpdateAudio>(this); }
 
 void ButtonClickHandler::StartBtnClicked() {
     SaveDataManager* save = SaveDataManager::instance.get();

@@ -54,7 +54,6 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     Routine waitBeforeOpen();

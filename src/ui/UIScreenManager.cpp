@@ -21,23 +21,14 @@ int StoredStar(int id) {
 }  // namespace
 
 void UIScreenManager::OnEnable() {
-    OpenScreen.Add<&UIScreenManager::UpdateUIScreens>(this);
-    levelLoadEvents_ = GameManager::instance.get();
-    if (GameManager* game = levelLoadEvents_.get()) {
-        game->LevelLoad.Add<&UIScreenManager::ShowIngameUI>(this);
+    Listen<&UIScreenManager::UpdateUIScreens>(OpenScreen);
+    if (GameManager* game = GameManager::instance.get()) {
+        Listen<&UIScreenManager::ShowIngameUI>(game->LevelLoad);
     } else {
         engine().log().Warning("UIScreenManager: no GameManager when enabled; level loads will not show the in-game page");
     }
-    UpdateBtn.Add<&UIScreenManager::UpdateLevelBtn>(this);
-    LevelLoader::LoadLevelByID.Add<&UIScreenManager::_UpdateLevelNameText>(this);
-}
-
-void UIScreenManager::OnDisable() {
-    OpenScreen.Remove<&UIScreenManager::UpdateUIScreens>(this);
-    if (GameManager* game = levelLoadEvents_.get()) game->LevelLoad.Remove<&UIScreenManager::ShowIngameUI>(this);
-    levelLoadEvents_.Reset();
-    UpdateBtn.Remove<&UIScreenManager::UpdateLevelBtn>(this);
-    LevelLoader::LoadLevelByID.Remove<&UIScreenManager::_UpdateLevelNameText>(this);
+    Listen<&UIScreenManager::UpdateLevelBtn>(UpdateBtn);
+    Listen<&UIScreenManager::_UpdateLevelNameText>(LevelLoader::LoadLevelByID);
 }
 
 void UIScreenManager::OnStart() { OpenScreen.Raise(UiScreens::HomePage_0); }

@@ -47,12 +47,7 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
     void OnStart() override;
-
-private:
-    // The game manager whose LevelLoad event we joined, so we leave that same one.
-    Ref<GameManager> levelLoadEvents_;
 };
 
 }  // namespace ws

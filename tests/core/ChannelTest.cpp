@@ -100,6 +100,35 @@ TEST_F(ChannelTest, RemovingWhatIsNotRegisteredChangesNothing) {
     EXPECT_EQ(log, (Calls{"a.moved(3,4)", "b.moved(3,4)"}));
 }
 
+TEST_F(ChannelTest, ASubscriptionRemovesItsRegistrationWhenItEnds) {
+    moved.Add<&Recorder::OnMoved>(&a);
+    std::optional<Subscription> first = moved.Subscribe<&Recorder::OnMoved>(&b);
+    Subscription second = moved.Subscribe<&Recorder::OnMoved>(&a);
+    EXPECT_TRUE(second.active());
+    moved.Raise(1, 1);
+    EXPECT_EQ(log, (Calls{"a.moved(1,1)", "b.moved(1,1)", "a.moved(1,1)"}));
+
+    log.clear();
+    Subscription moved_to = std::move(second);  // the token moves, the registration stays
+    EXPECT_FALSE(second.active());
+    moved.Raise(2, 2);
+    EXPECT_EQ(log, (Calls{"a.moved(2,2)", "b.moved(2,2)", "a.moved(2,2)"}));
+
+    log.clear();
+    moved_to.Reset();
+    moved_to.Reset();  // a second end removes nothing more
+    first.reset();     // the end of the token
+    moved.Raise(3, 3);
+    EXPECT_EQ(log, (Calls{"a.moved(3,3)"})) << "a's plain registration stays";
+
+    log.clear();
+    auto gone = std::make_unique<Channel<void(int, int)>>();
+    Subscription outlived = gone->Subscribe<&Recorder::OnMoved>(&a);
+    gone.reset();
+    EXPECT_FALSE(outlived.active()) << "a token that outlives its channel touches nothing";
+    outlived.Reset();
+}
+
 TEST_F(ChannelTest, RaiseWithNoHandlerDoesNothing) {
     EXPECT_FALSE(moved.HasHandlers());
     moved.Raise(1, 1);

@@ -115,8 +115,7 @@ struct Board : Component {
     static inline std::vector<std::string> heard;
     std::string name;
     void Hear(int v) { heard.push_back(name + ":" + std::to_string(v)); }
-    void OnEnable() override { Moved.Add<&Board::Hear>(this); }
-    void OnDisable() override { Moved.Remove<&Board::Hear>(this); }
+    void OnEnable() override { Listen<&Board::Hear>(Moved); }
 };
 
 TEST_F(EngineTest, DestroyedBoardStaysRegisteredUntilTheFrameEnds) {
@@ -142,6 +141,49 @@ TEST_F(EngineTest, ReenablingAddsHandlersAgainAtTheEnd) {
     a.SetEnabled(true);
     Board::Moved.Raise(7);
     EXPECT_EQ(Board::heard, (std::vector<std::string>{"b:7", "a:7"}));
+}
+
+// Listens on a channel of another component, which may go first.
+struct Speaker : Component {
+    Channel<void(int)> Said;
+};
+struct Hearer : Component {
+    Ref<Speaker> speaker;
+    std::vector<int> heard;
+    bool heardWhileDisabling = false;
+    void Hear(int v) { heard.push_back(v); }
+    void OnEnable() override {
+        if (Speaker* s = speaker.get()) Listen<&Hearer::Hear>(s->Said);
+    }
+    void OnDisable() override {
+        if (Speaker* s = speaker.get()) {
+            s->Said.Raise(0);
+            heardWhileDisabling = !heard.empty() && heard.back() == 0;
+        }
+    }
+};
+
+TEST_F(EngineTest, HandlersAddedWithListenGoRightAfterOnDisableAndComeBackWithOnEnable) {
+    auto& speaker = engine.CreateObject("speaker").AddComponent<Speaker>();
+    auto& hearerObject = engine.CreateObject("hearer");
+    hearerObject.SetActive(false);
+    auto& hearer = hearerObject.AddComponent<Hearer>();
+    hearer.speaker = &speaker;
+    hearerObject.SetActive(true);
+    speaker.Said.Raise(1);
+    hearer.SetEnabled(false);
+    EXPECT_TRUE(hearer.heardWhileDisabling) << "its own OnDisable still hears its channels";
+    EXPECT_EQ(speaker.Said.Count(), 0u);
+    speaker.Said.Raise(2);
+    hearer.SetEnabled(true);
+    speaker.Said.Raise(3);
+    EXPECT_EQ(hearer.heard, (std::vector<int>{1, 0, 3}));
+
+    speaker.gameObject().Destroy();  // the channel goes before its listener
+    engine.Step();
+    hearerObject.Destroy();
+    engine.Step();
+    EXPECT_EQ(engine.Find("hearer"), nullptr);
 }
 
 TEST_F(EngineTest, ReferenceToDestroyedObjectReadsAsNone) {
