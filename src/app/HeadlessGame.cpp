@@ -26,6 +26,7 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
     EngineServices services = HeadlessServices(options_.seed);
     ads_ = static_cast<SimulatedAdService*>(services.ads.get());
     audio_ = static_cast<HeadlessAudio*>(services.audio.get());
+    if (options_.adjustServices) options_.adjustServices(services);
     engine_ = std::make_unique<Engine>(EngineOptions{.frameTime = options_.frameTime, .seed = options_.seed, .echoLog = options_.echoLog},
                                        std::move(services));
     if (options_.speakers) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ struct GameOptions {
     bool echoLog = false;
     // Also heard through the backend this makes (a sound device); the record stays as it is without.
     std::function<std::unique_ptr<AudioBackend>(Log&)> speakers = nullptr;
+    // Swaps services before the engine is made: a benchmark gives it a real window and a renderer.
+    std::function<void(EngineServices&)> adjustServices = nullptr;
 };
 
 class HeadlessGame {
