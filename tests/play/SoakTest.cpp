@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -243,16 +244,29 @@ uint64_t FromEnvironment(const char* name, uint64_t fallback) {
     return value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
+// WS_SOAK_KEEP_GOING=1 plays on past a broken invariant and counts each kind, for the long runs.
 TEST(SoakTest, RandomPlayKeepsTheBoardSound) {
     const uint64_t inputs = FromEnvironment("WS_SOAK_INPUTS", 600);
     const uint64_t seed = FromEnvironment("WS_SOAK_SEED", 1);
+    const bool keepGoing = FromEnvironment("WS_SOAK_KEEP_GOING", 0) != 0;
     Soak soak(seed);
+    std::map<std::string, std::pair<uint64_t, uint64_t>> broken;  // kind: times, first input
     for (uint64_t i = 0; i < inputs; ++i) {
         const std::string fault = soak.Step();
-        ASSERT_EQ(fault, "") << "seed " << seed << ", input " << i << ". The last inputs:\n" << soak.History() << soak.State();
+        if (fault.empty()) continue;
+        const std::string kind = fault.substr(0, fault.find_first_of("(,"));
+        auto [it, first] = broken.try_emplace(kind, 0, i);
+        ++it->second.first;
+        if (first || !keepGoing)
+            ADD_FAILURE() << "seed " << seed << ", input " << i << ": " << fault << ". The last inputs:\n" << soak.History() << soak.State();
+        if (!keepGoing) return;
     }
-    std::printf("[ soak ] seed %llu: %llu inputs, %llu frames, no invariant broken\n", static_cast<unsigned long long>(seed),
-                static_cast<unsigned long long>(inputs), static_cast<unsigned long long>(soak.frames()));
+    std::printf("[ soak ] seed %llu: %llu inputs, %llu frames, %s\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(inputs), static_cast<unsigned long long>(soak.frames()),
+                broken.empty() ? "no invariant broken" : "invariants broken:");
+    for (const auto& [kind, seen] : broken)
+        std::printf("[ soak ]   %llu times from input %llu: %s\n", static_cast<unsigned long long>(seen.first),
+                    static_cast<unsigned long long>(seen.second), kind.c_str());
 }
 
 }  // namespace
