@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/Engine.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/ScenePass.h"
@@ -81,10 +79,6 @@ public:
     void Render(Engine& engine, int width, int height) override {
         if (width <= 0 || height <= 0 || !Ready(engine)) return;
         gl::GatherScene(engine, debugGrid_, frame_);
-        for (const DebugSphere& s : frame_.debug) {
-            const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), s.center - Vec3(0, s.radius, 0)), Vec3(2.0f * s.radius));
-            frame_.meshes["sphere"].push_back({model, s.color, s.color});
-        }
         const double now = engine.time();
         const auto dt = static_cast<float>(std::clamp(now - lastTime_, 0.0, 0.1));
         lastTime_ = now;

@@ -54,6 +54,7 @@ uniform sampler2DShadow uShadow;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform float uShadowTexel;
+uniform float uUnlit;  // the debug view's flat colours
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -71,6 +72,10 @@ float Lit(float facing) {
     return sum * 0.25;
 }
 void main() {
+    if (uUnlit > 0.5) {
+        fragColor = vColor;
+        return;
+    }
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
     float facing = dot(n, uToLight);
@@ -266,6 +271,11 @@ void ScenePass::UploadInstances(const FrameScene& scene) {
         firstInstance_[name] = all.size();
         all.insert(all.end(), list.begin(), list.end());
     }
+    debugFirst_ = all.size();
+    for (const DebugSphere& d : scene.debug) {
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), d.center - Vec3(0, d.radius, 0)), Vec3(2.0f * d.radius));
+        all.push_back({model, d.color, d.color});
+    }
     Upload(GL_ARRAY_BUFFER, instances_, all.data(), all.size() * sizeof(MeshInstance), instanceBytes_);
 }
 
@@ -283,6 +293,22 @@ void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) 
         glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
     }
     glBindVertexArray(0);
+}
+
+// The debug view's spheres show through the pieces: a taken cell's sphere sits inside its piece.
+void ScenePass::DrawDebug(const FrameScene& scene, Log& log) {
+    if (scene.debug.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(lit_);
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 1.0f);
+    const GpuShape& s = Shape("sphere", log);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    PointInstances(debugFirst_ * sizeof(MeshInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(scene.debug.size()));
+    glBindVertexArray(0);
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log) {
@@ -366,8 +392,10 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(glGetUniformLocation(lit_, "uShadow"), 0);
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
     DrawShapes(scene, log, false);
     DrawSprites(sprites, view, viewProjection);
+    DrawDebug(scene, log);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);

@@ -35,6 +35,7 @@ private:
     void UploadInstances(const FrameScene& scene);
     void DrawShapes(const FrameScene& scene, Log& log, bool castersOnly);
     void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);
+    void DrawDebug(const FrameScene& scene, Log& log);
     void DrawBackground(const Camera* camera);
     void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);
 
@@ -45,6 +46,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     std::map<std::string, GpuShape> shapes_;
     std::map<std::string, std::size_t> firstInstance_;
+    std::size_t debugFirst_ = 0;
     std::vector<std::string> unknown_;  // names already reported
 };
 
