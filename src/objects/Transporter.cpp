@@ -60,6 +60,9 @@ void Transporter::CheckIfTransport(GameObject& other) {
     Transporter* end = EndPoint.get();
     if (!end || end == this) return;  // reported at start-up; such a pad sends nothing anywhere
     if (comeByTransport == &other) return;  // it has just arrived here
+    // Not yet sound: a cell another unit is stepping into still reads free here, so the unit sent there
+    // and the one arriving end on one cell, and the grid keeps only the one that arrived (the other never
+    // moves again; with a pad underneath the board may never rest). The solver leaves such swipes out.
     if (LevelInfo::GetValueAt.Ask(endPos) != std::optional<int>(CellEmpty)) return;
 
     // The step the unit was on will never arrive, so its count is released here.

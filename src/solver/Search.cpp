@@ -90,7 +90,7 @@ Solution Solve(const Board& board, const SearchLimits& limits) {
                     return finish();
                 }
             }
-            if (o.result != Result::Rest) continue;
+            if (o.result != Result::Rest || o.state == state) continue;  // a swipe that moved nothing leads nowhere new
             packer.Pack(o.state, key);
             const auto [index, added] = seen.Insert(key);
             if (!added) {
