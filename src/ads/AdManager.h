@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"

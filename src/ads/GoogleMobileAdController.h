@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Channel.h"
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Ads.h"
 #include "platform/Component.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"

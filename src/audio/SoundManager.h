@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Channel.h"
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/Channel.h"
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Component.h"
 
 namespace ws {

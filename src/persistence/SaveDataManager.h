@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Component.h"
 
 namespace ws {

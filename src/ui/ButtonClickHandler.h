@@ -2,7 +2,7 @@
 // button sounds, the rewarded level skip and the delayed death popup.
 #pragma once
 
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Channel.h"
-#include "core/Singleton.h"
+#include "platform/Singleton.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
