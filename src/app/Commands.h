@@ -19,6 +19,7 @@ struct RunOptions {
     std::string record;      // empty: standard output
     int frames = 0;
     bool log = false;        // echo the game's log to stderr
+    std::vector<std::string> set;  // NAME=VALUE for the scene's tuning values, each checked by the command line
 };
 
 struct PlayOptions {

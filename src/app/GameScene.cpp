@@ -7,7 +7,7 @@
 
 namespace ws::app {
 
-content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder) {
+content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder, const content::Tuning& tuning) {
     content::Catalogue catalogue = content::LoadCatalogue(levelsFolder.empty() ? content::DefaultLevelsFolder() : levelsFolder);
     for (const auto& e : catalogue.errors) engine.log().Error(e);
     for (const auto& f : catalogue.faults) engine.log().Warning(f);  // the level plays; its piece says more
@@ -15,6 +15,7 @@ content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolde
     content::SceneSettings scene;
     scene.levels = catalogue.levels;
     scene.menu = catalogue.menu;
+    scene.tuning = tuning;
     engine.Instantiate(content::MakeGameScene(std::move(scene)));
     return catalogue;
 }

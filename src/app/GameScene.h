@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Catalogue.h"
+#include "content/Tuning.h"
 
 namespace ws {
 class Engine;
@@ -13,6 +14,6 @@ class Engine;
 namespace ws::app {
 
 // `levelsFolder` empty: the default folder.
-content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder);
+content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder, const content::Tuning& tuning = {});
 
 }  // namespace ws::app

@@ -39,7 +39,7 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
         engine_->UseStore(options_.openStore(engine_->log()));
     else if (!options_.saveFile.empty())
         engine_->UseStore(OpenSaveStore(options_.saveFile, engine_->log()));
-    catalogue_ = BuildGameScene(*engine_, options_.levelsFolder);
+    catalogue_ = BuildGameScene(*engine_, options_.levelsFolder, options_.tuning);
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -11,6 +11,7 @@
 
 #include "app/RecordWriter.h"
 #include "content/Catalogue.h"
+#include "content/Tuning.h"
 #include "core/Types.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -30,6 +31,7 @@ struct GameOptions {
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
     bool echoLog = false;
+    content::Tuning tuning;  // the scene's authored values, as --set changes them
     // Also heard through the backend this makes (a sound device); the record stays as it is without.
     std::function<std::unique_ptr<AudioBackend>(Log&)> speakers = nullptr;
     // Swaps services before the engine is made: a benchmark gives it a real window and a renderer.

@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "app/HeadlessGame.h"
 #include "app/Script.h"
+#include "content/Tuning.h"
 
 namespace ws::app {
 
@@ -70,8 +71,17 @@ int RunHeadless(const RunOptions& options) {
     }
     std::ostream& record = options.record.empty() ? std::cout : file;
 
+    content::Tuning tuning;
+    for (const std::string& assignment : options.set) {
+        std::string error;
+        if (!content::ApplyTuning(assignment, tuning, error)) {
+            std::fprintf(stderr, "warpslide: --set %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     HeadlessGame game({.levelsFolder = options.levels, .saveFile = options.save, .seed = options.seed,
-                       .frameTime = options.frameTime, .echoLog = options.log});
+                       .frameTime = options.frameTime, .echoLog = options.log, .tuning = tuning});
     if (options.script.empty()) {
         game.Frames(options.frames);
         record << game.Snapshot().dump() << '\n';

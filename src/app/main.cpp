@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "content/Tuning.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     runCommand->add_option("--record", run.record, "Where the JSON record goes (one object per snapshot); default: standard output");
     runCommand->add_option("--frames", run.frames, "Frames to run when no script is given")->check(CLI::NonNegativeNumber);
     runCommand->add_flag("--log", run.log, "Echo the game's log to standard error");
+    runCommand->add_option("--set", run.set, "Change an authored tuning value, NAME=VALUE (repeatable):\n" + ws::content::TuningHelp())
+        ->check(CLI::Validator([](std::string& text) { ws::content::Tuning t; std::string e; return ws::content::ApplyTuning(text, t, e) ? "" : e; }, "NAME=VALUE"));
 
     std::vector<std::string> validatePaths;
     auto* validate = app.add_subcommand("validate", "Check level files, or every level of a catalogue folder");

@@ -73,12 +73,14 @@ Template MakeGameScene(SceneSettings settings) {
 
         auto& adsObject = engine.CreateObject("AdManager", &game);
         auto& ads = adsObject.AddComponent<AdManager>();
-        ads.maxTryAfterAdShow = settings.maxTryAfterAdShow;
+        ads.maxTryAfterAdShow = settings.tuning.maxTryAfterAdShow;
 
         auto& inputObject = engine.CreateObject("Input", &game);
         auto& input = inputObject.AddComponent<GetInput>();
         inputObject.AddComponent<AudioSource>();
         input.swipe_Clip = clips.swipe;
+        input.swipeThreshold = settings.tuning.swipeThreshold;
+        input.timeThreshold = settings.tuning.timeThreshold;
 
         auto& canvas = engine.CreateObject("Canvas", &game);
         auto& screens = engine.CreateObject("UIScreenManager", &canvas).AddComponent<UIScreenManager>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Tuning.h"
 #include "platform/Template.h"
 
 namespace ws::content {
@@ -14,7 +15,7 @@ struct SceneSettings {
     TemplatePtr menu;
     std::string interstitialAdUnit = "sim-interstitial-warpslide";
     std::string rewardedAdUnit = "sim-rewarded-warpslide";
-    int maxTryAfterAdShow = 6;
+    Tuning tuning;
 };
 
 // The scene's root is named "Game"; its objects are found by path from there ("Canvas/InGamePage/RestartBtn").

@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, RefusedFlagTest,
                                            Refused{"run --headless --seed x", "--seed"},
                                            Refused{"run --headless --script /no/such/script.txt", "--script"},
                                            Refused{"run --headless --levels /no/such/folder", "--levels"},
+                                           Refused{"run --headless --set foo=1", "'foo' is no tuning value (maxTryAfterAdShow, swipeThreshold, timeThreshold)"},
+                                           Refused{"run --headless --set maxTryAfterAdShow=2.5", "maxTryAfterAdShow: '2.5' is not a whole number from 1 to 1000"},
+                                           Refused{"run --headless --set timeThreshold", "'timeThreshold' is not NAME=VALUE"},
                                            Refused{"validate", "paths is required"},
                                            Refused{"validate /no/such/level.tmj", "/no/such/level.tmj"},
                                            Refused{"play --size 12", "--size: '12' is no window size"},
@@ -97,6 +100,23 @@ TEST(RunTest, ARecordGoesToItsFileAndAFailedClickNamesItsLine) {
     EXPECT_EQ(run.out, "");
     const std::string record = ReadAll(folder / "r.jsonl");
     EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << "the snapshot before the fault is kept";
+    fs::remove_all(folder);
+}
+
+// The ad threshold from the command line: with 2, the second try already shows the loaded interstitial.
+TEST(RunTest, SetChangesAnAuthoredTuningValue) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("warpslide-cli-set-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string script = (folder / "tries.txt").string();
+    std::ofstream(script) << "wait 5.2s\nad fill\nkey W\nwait 3s\nclick Canvas/InGamePage/RestartBtn\nwait 10f\nsnapshot\n";
+    const auto showing = [&](const std::string& set) {
+        const ProgramRun run = RunProgram("run --headless --script " + script + set);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.exitCode == 0 && nlohmann::json::parse(run.out)["ads"]["showing"] == true;
+    };
+    EXPECT_FALSE(showing(""));
+    EXPECT_TRUE(showing(" --set maxTryAfterAdShow=2"));
     fs::remove_all(folder);
 }
 
