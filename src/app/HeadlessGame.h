@@ -31,7 +31,7 @@ struct GameOptions {
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
     bool echoLog = false;
-    content::Tuning tuning;  // the scene's authored values, as --set changes them
+    content::Tuning tuning{};  // the scene's authored values, as --set changes them
     // Also heard through the backend this makes (a sound device); the record stays as it is without.
     std::function<std::unique_ptr<AudioBackend>(Log&)> speakers = nullptr;
     // Swaps services before the engine is made: a benchmark gives it a real window and a renderer.
