@@ -1,0 +1,103 @@
+// The real program heard: `warpslide play --script` in a window under Xvfb, its sound written by OpenAL
+// Soft's wave backend. The same script run headless gives the record of which sound starts when; the
+// window's game runs on the wall clock, so the record's times line up with the file's, once the click of
+// the play block has told how long the program took to start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Program.h"
+#include "support/WavFile.h"
+
+namespace ws::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Menu music, the play block, a swipe over the star, then the settings: sound off, a swipe that must
+// stay silent, music off.
+const char* kScript = R"(wait 2f
+key W
+wait 4s
+swipe right
+wait 2.5s
+click Canvas/InGamePage/HomeBtn
+wait 1s
+key D
+wait 2.5s
+toggle Canvas/SettingPage/SoundOffToggle on
+wait 0.3s
+swipe left
+wait 1s
+toggle Canvas/SettingPage/MusicOffToggle on
+wait 1s
+)";
+
+// When each clip first starts after `after` seconds, by the headless record of the same script.
+double RecordTime(const nlohmann::json& sounds, const std::string& clip, double after = -1.0) {
+    for (const auto& p : sounds) {
+        const double t = p["frame"].get<double>() / 60.0;
+        if (p["clip"] == clip && t > after) return t;
+    }
+    return -1.0;
+}
+
+TEST(PlaySoundTest, TheProgramSoundsAsItsRecordSays) {
+    const fs::path folder = fs::temp_directory_path() / ("warpslide-sound-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "run.txt") << kScript << "snapshot\n";
+    std::ofstream(folder / "play.txt") << kScript << "quit\n";
+    std::ofstream(folder / "wave.conf") << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
+                                        << "[wave]\nfile=" << (folder / "heard.wav").string() << "\n";
+
+    const ProgramRun record = RunProgram("run --headless --script " + (folder / "run.txt").string());
+    ASSERT_EQ(record.exitCode, 0) << record.err;
+    const nlohmann::json sounds = nlohmann::json::parse(record.out)["sounds"];
+    const double click = RecordTime(sounds, "button-play"), swipe = RecordTime(sounds, "swipe", click);
+    const double star = RecordTime(sounds, "star-collect");
+    const double back = RecordTime(sounds, "button-back");
+    ASSERT_GT(click, 0.0);
+    ASSERT_GT(star, swipe);
+    ASSERT_GT(back, star);
+
+    const ProgramRun play = RunProgram("play --script " + (folder / "play.txt").string() + " --save " + (folder / "save.db").string(),
+                                       "ALSOFT_CONF=" + (folder / "wave.conf").string() + " xvfb-run -a ");
+    ASSERT_EQ(play.exitCode, 0) << play.err;
+    EXPECT_EQ(play.err.find("[warning]"), std::string::npos) << play.err;
+    const test::Wav wav = test::ReadWav((folder / "heard.wav").string());
+    ASSERT_GT(wav.seconds(), 10.0);
+
+    // Each wait of the script ends on a window frame, a little after the record's, so the swipe is looked
+    // for within a few frames of the click; the star follows the swipe by the units' own motion, which
+    // both runs time alike.
+    constexpr double kOverMusic = 3.0;
+    const double heardClick = wav.Rise(click, wav.seconds(), kOverMusic);
+    ASSERT_GT(heardClick, 0.0) << "no click of the play block";
+    const double offset = heardClick - click;
+    auto heard = [&](double t) { return wav.Rise(offset + t - 0.15, offset + t + 0.3, kOverMusic); };
+
+    EXPECT_GT(wav.Rms(0.3, heardClick - 0.1), 0.005) << "music on the menu from the start";
+    const double heardSwipe = heard(swipe);
+    EXPECT_NEAR(heardSwipe, offset + swipe, 0.2) << "the swipe";
+    EXPECT_NEAR(wav.Rise(heardSwipe + star - swipe - 0.15, heardSwipe + star - swipe + 0.3, kOverMusic), heardSwipe + star - swipe, 0.08)
+        << "the star";
+
+    // The window's frames run a little slower than the record's, so the script's last steps are placed
+    // by the file's own end: the script waits 1 s after the music goes off, and quits.
+    const double mutedSwipe = RecordTime(sounds, "swipe", back + 3.0);
+    ASSERT_GT(mutedSwipe, back) << "the muted swipe is in the record";
+    const double end = wav.seconds();
+    EXPECT_LT(wav.Rise(offset + mutedSwipe - 0.25, end, kOverMusic), 0.0) << "an effect heard with the sound off";
+    EXPECT_GT(wav.Rms(end - 2.2, end - 1.4), 0.003) << "music plays on with the effects off";
+    EXPECT_LT(wav.Rms(end - 0.7, end), 1e-3) << "music after the music switch went off";
+    EXPECT_LT(wav.peakRaw, 32767) << "a sample at full scale";
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace ws::app
