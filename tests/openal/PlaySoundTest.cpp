@@ -65,8 +65,9 @@ TEST(PlaySoundTest, TheProgramSoundsAsItsRecordSays) {
     ASSERT_GT(star, swipe);
     ASSERT_GT(back, star);
 
+    // The GL driver and SDL's D-Bus keep memory past exit; the sound's own leaks are the other tests' to find.
     const ProgramRun play = RunProgram("play --script " + (folder / "play.txt").string() + " --save " + (folder / "save.db").string(),
-                                       "ALSOFT_CONF=" + (folder / "wave.conf").string() + " xvfb-run -a ");
+                                       "ASAN_OPTIONS=detect_leaks=0 ALSOFT_CONF=" + (folder / "wave.conf").string() + " xvfb-run -a ");
     ASSERT_EQ(play.exitCode, 0) << play.err;
     EXPECT_EQ(play.err.find("[warning]"), std::string::npos) << play.err;
     const test::Wav wav = test::ReadWav((folder / "heard.wav").string());
