@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +24,23 @@ public:
         static GlTestContext* context = new GlTestContext;
         error = context->error_;
         return context->gl_ ? context : nullptr;
+    }
+
+    // Runs `draw` with an OpenGL ES 3.0 context current (the phone and browser builds' API), then makes
+    // the desktop context current again; false with `error` set when none can be made.
+    template <class Fn>
+    bool WithEsContext(Fn&& draw, std::string& error) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_Window* window = SDL_CreateWindow("warpslide es test", 0, 0, 414, 736, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GLContext es = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!es) error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        if (es) draw();
+        if (es) SDL_GL_DeleteContext(es);
+        if (window) SDL_DestroyWindow(window);
+        SDL_GL_MakeCurrent(window_, gl_);
+        return es != nullptr;
     }
 
 private:

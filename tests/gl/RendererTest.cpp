@@ -1,7 +1,12 @@
 // The renderer draws the real game: the menu board where its camera puts it, every screen, a level
 // with every piece kind, and pictures at any size. It reads the scene and never changes the game.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +29,18 @@ namespace {
 
 using testing::Picture;
 using testing::Rgb;
+
+// Pictures go to the temporary folder under a name of this process, and are removed once read unless
+// WS_KEEP_PICTURES is set (to look at them).
+std::string PicturePath(const std::string& name) {
+    return ::testing::TempDir() + "warpslide-render-" + std::to_string(getpid()) + "-" + name + ".png";
+}
+
+Picture ReadPicture(const std::string& path) {
+    Picture picture(path);
+    if (!std::getenv("WS_KEEP_PICTURES")) std::remove(path.c_str());
+    return picture;
+}
 
 bool Whitish(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
@@ -50,9 +67,9 @@ protected:
     }
 
     Picture Shoot(const std::string& name, int width = 414, int height = 736) {
-        const std::string path = "render-" + name + ".png";
+        const std::string path = PicturePath(name);
         EXPECT_TRUE(renderer->WritePng(game->engine(), path, width, height)) << path;
-        return Picture(path);
+        return ReadPicture(path);
     }
 
     GameObject& Board() { return *game->Find("LevelLoader")->GetComponent<LevelLoader>()->CurrentSpawnedLevel.get(); }
@@ -138,7 +155,7 @@ TEST_F(RendererTest, PicturesHaveTheSizeAskedAndAFailureIsAWarning) {
 
     LogCapture log(game->engine().log());
     EXPECT_FALSE(renderer->WritePng(game->engine(), "no-such-folder/picture.png", 100, 100));
-    EXPECT_FALSE(renderer->WritePng(game->engine(), "empty.png", 0, 736));
+    EXPECT_FALSE(renderer->WritePng(game->engine(), ::testing::TempDir() + "empty.png", 0, 736));
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_NE(log.lines()[0].text.find("no-such-folder/picture.png"), std::string::npos);
@@ -178,6 +195,30 @@ TEST_F(RendererTest, DrawingNeverChangesTheGame) {
     };
     const nlohmann::json drawn = play(true);
     EXPECT_EQ(drawn, play(false));
+}
+
+// The same renderer on OpenGL ES 3.0 with its shaders' ES version line draws the same menu.
+TEST_F(RendererTest, TheSameCallsDrawOnOpenGlEs) {
+    std::string error;
+    Picture es("");
+    const bool made = testing::GlTestContext::Get(error)->WithEsContext(
+        [&] {
+            const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            EXPECT_NE(version.find("OpenGL ES 3"), std::string::npos) << version;
+            GlRendererOptions options;
+            options.gles = true;
+            auto esRenderer = CreateGlRenderer(options);
+            const std::string path = PicturePath("home-es");
+            EXPECT_TRUE(esRenderer->WritePng(game->engine(), path, 414, 736));
+            es = ReadPicture(path);
+        },
+        error);
+    ASSERT_TRUE(made) << error;
+    ASSERT_TRUE(es.loaded());
+    const Picture desktop = Shoot("home");
+    for (Vec2 p : {Seen(Player(), 0.4f), Vec2{6, 730}, Vec2{207, 660}}) {
+        EXPECT_NEAR(es.At(p).sum(), desktop.At(p).sum(), 30) << p.x << ", " << p.y;
+    }
 }
 
 TEST_F(RendererTest, EveryScreenIsDrawn) {
