@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace ws {
@@ -38,6 +39,17 @@ bool SeenDriver(std::string& error) {
     return false;
 }
 
+// Mesa's llvmpipe, softpipe or swrast: the context current now draws on the CPU.
+bool SoftwareRasteriser() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+           renderer.find("swrast") != std::string::npos;
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
@@ -60,30 +72,44 @@ bool SdlDisplay::Open(const WindowSettings& settings, std::string& error) {
     FitToScreen(width, height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    for (bool multisample : {true, false}) {
-        AskForContext(multisample);
-        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (!window_) continue;
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) break;
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
-    if (!window_) {
+    // A plain context first: on a software rasteriser multisampling nearly doubles the cost of a frame,
+    // so it is kept only where a GPU draws; there the window is made again with it.
+    if (!MakeWindow(settings.title, width, height, flags, false)) {
         error = SDL_GetError();
         Close();
         return false;
+    }
+    if (!SoftwareRasteriser()) {
+        DestroyWindow();
+        if (!MakeWindow(settings.title, width, height, flags, true) && !MakeWindow(settings.title, width, height, flags, false)) {
+            error = SDL_GetError();
+            Close();
+            return false;
+        }
     }
     vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
     return true;
 }
 
-void SdlDisplay::Close() {
+bool SdlDisplay::MakeWindow(const std::string& title, int width, int height, unsigned flags, bool multisample) {
+    AskForContext(multisample);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (context_) return true;
+    DestroyWindow();
+    return false;
+}
+
+void SdlDisplay::DestroyWindow() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
+}
+
+void SdlDisplay::Close() {
+    DestroyWindow();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted_ = false;
 }

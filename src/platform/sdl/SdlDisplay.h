@@ -1,4 +1,4 @@
-// The window: an SDL2 window with an OpenGL 3.3 core context (multisampled when the system offers it),
+// The window: an SDL2 window with an OpenGL 3.3 core context (multisampled where a GPU draws),
 // resizable, high-DPI aware, with vsync when the driver gives it.
 #pragma once
 
@@ -36,6 +36,9 @@ public:
     bool vsync() const { return vsync_; }
 
 private:
+    bool MakeWindow(const std::string& title, int width, int height, unsigned flags, bool multisample);
+    void DestroyWindow();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool minimized_ = false;
