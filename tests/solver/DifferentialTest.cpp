@@ -101,7 +101,9 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, int swip
 
 TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
     // A longer run by hand: WS_DIFF_SEED=7 WS_DIFF_BOARDS=20000 tests_solver --gtest_filter='Diff*'
+    // (WS_DIFF_CELL=10 plays the boards at another cell size).
     const char* seed = std::getenv("WS_DIFF_SEED");
+    const char* cell = std::getenv("WS_DIFF_CELL");
     const char* boards = std::getenv("WS_DIFF_BOARDS");
     std::mt19937_64 random(seed ? std::strtoull(seed, nullptr, 10) : 20261224);
     const int count = boards ? std::atoi(boards) : 300;
@@ -119,7 +121,8 @@ TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
         set.directionFlags = random() % 3 == 0;
         set.wallsOnPieces = random() % 2 == 0;
         const int width = 3 + static_cast<int>(random() % 3), height = 3 + static_cast<int>(random() % 3);
-        const content::LevelData level = ProposeBoard(width, height, set, random);
+        content::LevelData level = ProposeBoard(width, height, set, random);
+        if (cell) level.cellSize = std::strtof(cell, nullptr);
         if (!PlayBoth(level, random, 12, tally)) break;
     }
     std::printf("%d boards, %d swipes: %d won, %d lost; %d over at the start, %d two units on a cell, %d endless\n", tally.boards,

@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "app/Prove.h"
 #include "content/Catalogue.h"
+#include "content/LevelWriter.h"
 #include "solver/Picture.h"
 
 namespace ws::app {
@@ -48,7 +49,7 @@ TEST(Prove, NamesWhatIsWrongWithTheLevel) {
     }
 }
 
-TEST(Prove, ValidateFailsOnACopyWithAWrongPar) {
+TEST(Prove, ValidateFailsOnACopyWithAWrongParOrAnUnsolvableLevel) {
     const std::string shipped = content::LoadCatalogue(content::DefaultLevelsFolder()).files.at(0);
     nlohmann::json map = nlohmann::json::parse(std::ifstream(shipped));
     map["properties"].push_back({{"name", "par"}, {"type", "int"}, {"value", 99}});
@@ -56,14 +57,18 @@ TEST(Prove, ValidateFailsOnACopyWithAWrongPar) {
     std::filesystem::create_directories(dir);
     const std::string copy = (dir / "wrong-par.tmj").string();
     std::ofstream(copy) << map.dump();
+    const std::string walled = (dir / "walled.tmj").string();
+    std::ofstream(walled) << content::WriteLevelFile(test::Picture({"P.b", "###", ".T."}), "Walled off", -1);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    const int rc = ValidateLevels({copy});
+    const int rc = ValidateLevels({copy, walled});
     const std::string err = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStdout();
     std::filesystem::remove_all(dir);
     EXPECT_EQ(rc, 1);
     EXPECT_NE(err.find(copy + ": map: field par: is 99"), std::string::npos) << err;
+    EXPECT_NE(err.find(walled + ": cannot be completed"), std::string::npos) << err;
+    EXPECT_NE(out.find("2 files checked, 2 faults"), std::string::npos) << out;
 }
 
 }  // namespace
