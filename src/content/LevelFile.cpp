@@ -340,9 +340,25 @@ private:
         for (const json& object : layer["objects"]) ReadObject(object, name, data, offsetX, offsetY);
     }
 
+    // An object of a layer: what it is, the cell it stands on, and its class's fields.
     void ReadObject(const json& o, const std::string& layer, LevelData& data, double offsetX, double offsetY) {
         if (!o.is_object()) return;
         Piece piece;
+        piece.layer = layer;
+        std::string where;
+        if (!ReadKind(o, piece, where)) return;
+        CheckLayerRole(piece, where);
+        if (!ReadCell(o, where, data, offsetX, offsetY, piece)) return;
+        const Properties props(*this, o, where);
+        // The map's scale-in reaches obstacles only: a trigger still growing could be slid past unseen.
+        piece.scaleIn = props.Bool("scaleAnimDelay", data.scaleIn && piece.kind == PieceKind::Obstacle);
+        ReadFields(props, where, piece);
+        data.pieces.push_back(piece);
+    }
+
+    // The id, name and class; false when the class is missing or unknown. `where` names the object.
+    bool ReadKind(const json& o, Piece& piece, std::string& where) {
+        const std::string& layer = piece.layer;
         piece.id = 0;
         if (o.contains("id") && o["id"].is_number_integer() && std::fabs(o["id"].get<double>()) < 1e9)
             piece.id = o["id"].get<int>();
@@ -350,8 +366,7 @@ private:
             Error("layer " + layer + ": an object", "id", "missing or not a whole number; Tiled gives every object one");
         std::string cls = Text(o, "object " + std::to_string(piece.id), "class", "");
         if (cls.empty()) cls = Text(o, "object " + std::to_string(piece.id), "type", "");
-        std::string where = "object " + std::to_string(piece.id) + (cls.empty() ? "" : " (" + cls + ")");
-        piece.layer = layer;
+        where = "object " + std::to_string(piece.id) + (cls.empty() ? "" : " (" + cls + ")");
         piece.name = Text(o, where, "name", "");
         if (!ids_.insert(piece.id).second) Error(where, "id", "another object of this map has the same id");
 
@@ -361,19 +376,21 @@ private:
             else if (layer == kStarLayer) piece.kind = PieceKind::Star;
             else {
                 Error(where, "class", "missing: objects outside the Obstacles, Units and Stars layers need a class (" + ClassList() + ")");
-                return;
+                return false;
             }
         } else if (auto it = Classes().find(cls); it != Classes().end()) {
             piece.kind = it->second;
         } else {
             Error(where, "class", "unknown class \"" + cls + "\" (known: " + ClassList() + ")");
-            return;
+            return false;
         }
         where = Where(piece);  // a class-less object is named by the class its layer gives it
-        CheckLayerRole(piece, where);
+        return true;
+    }
 
-        // The cell holding the object's reference point: a rectangle's centre, a point's position. A tile
-        // object hangs from its bottom-left corner; rotation is not followed.
+    // The cell holding the object's reference point: a rectangle's centre, a point's position. A tile
+    // object hangs from its bottom-left corner; rotation is not followed. False when there is no such cell.
+    bool ReadCell(const json& o, const std::string& where, const LevelData& data, double offsetX, double offsetY, Piece& piece) {
         double px = Num(o, where, "x", 0.0) + offsetX, py = Num(o, where, "y", 0.0) + offsetY;
         if (!Flag(o, where, "point", false)) {
             const double height = Num(o, where, "height", 0.0);
@@ -382,7 +399,7 @@ private:
         }
         if (!std::isfinite(px) || !std::isfinite(py)) {
             Error(where, "x/y", "the position is beyond any number (with the layers' offsets)");
-            return;
+            return false;
         }
         if (Num(o, where, "rotation", 0.0) != 0.0) Warning(where, "is rotated; the board ignores rotation and takes the cell of its unrotated shape");
         // Clamped far outside the board, so that a wild coordinate still makes a sane whole number.
@@ -391,10 +408,12 @@ private:
         // A pad outside the map is how a one-way pair is made: the pad sending units to it never sends any.
         if (!Inside(data, piece.cell) && piece.kind != PieceKind::Transporter)
             Warning(where, "lies outside the map; the board will not see it");
+        return true;
+    }
 
-        const Properties props(*this, o, where);
-        // The map's scale-in reaches obstacles only: a trigger still growing could be slid past unseen.
-        piece.scaleIn = props.Bool("scaleAnimDelay", data.scaleIn && piece.kind == PieceKind::Obstacle);
+    // The custom properties each class reads.
+    void ReadFields(const Properties& props, const std::string& where, Piece& piece) {
+        const std::string& layer = piece.layer;
         std::size_t errorsBefore = 0;  // an object property of the wrong type is reported once, not also as missing
         switch (piece.kind) {
             case PieceKind::Unit:
@@ -432,7 +451,6 @@ private:
             case PieceKind::Block: piece.blockType = props.Choice("MyType", {"play", "levelSelect", "setting"}, 0); break;
             default: break;
         }
-        data.pieces.push_back(piece);
     }
 
     // The layers the board reads give their pieces a meaning: Obstacles block, Units move, Stars count.
