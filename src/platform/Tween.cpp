@@ -768,8 +768,12 @@ void Tweens::Advance(float dt) {
         if (Render(*s, s->elapsed, true) && s->active) {
             Deactivate(*s);
             if (s->onComplete) {
-                auto fn = s->onComplete;
+                // Run from a local, so that a callback setting a new one does not destroy itself; it
+                // goes back unless replaced. Swapping copies nothing.
+                std::function<void()> fn;
+                fn.swap(s->onComplete);
                 fn();
+                if (!s->onComplete) s->onComplete.swap(fn);
             }
         }
     }
