@@ -203,6 +203,22 @@ TEST_F(OpenAlAudioTest, WithoutTheSoundFontOneWarningAndNoMusic) {
     EXPECT_TRUE(blip.isPlaying()) << "the effects still sound";
 }
 
+TEST_F(OpenAlAudioTest, ATrackThatIsNoMidiFileIsOneWarning) {
+    AudioSource& music = Source("Music", Track(std::string(WS_SOURCE_DIR) + "/README.md"));
+    for (int i = 0; i < 3; ++i) {
+        music.Play();
+        for (int waited = 0; waited < 300 && log.lines().empty(); ++waited) {  // the SoundFont loads first
+            std::this_thread::sleep_for(10ms);
+            engine.Step();
+        }
+    }
+    std::this_thread::sleep_for(100ms);
+    engine.Step();
+    EXPECT_FALSE(music.isPlaying());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("README.md"), std::string::npos) << log.lines()[0].text;
+}
+
 TEST_F(OpenAlAudioTest, TurnedOffIsSilentAndSaysSo) {
     engine.UseAudio(OpenAudio({.enabled = false}, engine.log()));
     EXPECT_TRUE(dynamic_cast<HeadlessAudio*>(&engine.audio()));

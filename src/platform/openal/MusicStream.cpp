@@ -106,7 +106,7 @@ void MusicStream::Apply(const Request& request, MidiRenderer* renderer) {
     }
     std::string error;
     if (!renderer->Start(request.midiFile, request.loop, error)) {
-        Warn(error + "; no music plays");
+        if (unplayable_.insert(request.midiFile).second) Warn(error + "; no music plays");  // once a file
         failed_ = true;
         return;
     }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@ private:
     ALuint source_ = 0;
     std::array<ALuint, kBuffers> buffers_{};
     std::vector<float> piece_;
+    std::set<std::string> unplayable_;  // files already reported; the stream's thread only
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
