@@ -100,8 +100,7 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, int swip
 }
 
 TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
-    // A longer run by hand: WS_DIFF_SEED=7 WS_DIFF_BOARDS=20000 tests_solver --gtest_filter='Diff*'
-    // (WS_DIFF_CELL=10 plays the boards at another cell size).
+    // A longer run: scripts/differential BOARDS SEED CELL (through WS_DIFF_BOARDS, WS_DIFF_SEED, WS_DIFF_CELL).
     const char* seed = std::getenv("WS_DIFF_SEED");
     const char* cell = std::getenv("WS_DIFF_CELL");
     const char* boards = std::getenv("WS_DIFF_BOARDS");
