@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,6 +19,11 @@ inline const std::string& WaveFile() {
         std::ofstream(base + ".conf") << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
                                       << "[wave]\nfile=" << base << ".wav\n";
         setenv("ALSOFT_CONF", (base + ".conf").c_str(), 1);
+        std::atexit([] {  // a few megabytes a process: leave nothing behind
+            const std::string files = ::testing::TempDir() + "ws-openal-" + std::to_string(getpid());
+            std::remove((files + ".conf").c_str());
+            std::remove((files + ".wav").c_str());
+        });
         return base + ".wav";
     }();
     return wav;
