@@ -52,8 +52,14 @@ TEST_F(SaveFileTest, AReadableSaveInAReadOnlyFolderShowsItsProgressWithOneWarnin
     const std::string bytes = ReadAll(save);
     // Root writes anywhere: the game then runs as nobody, who may read the folder but not write it.
     std::string as = "";
-    if (::geteuid() == 0) as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    else fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    if (::geteuid() == 0) {
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        const ProgramRun probe = RunProgram("run --headless --frames 1", as);
+        if (probe.exitCode != 0 || probe.out.find("cannot be read") != std::string::npos)
+            GTEST_SKIP() << "nobody cannot run the program or read its levels in this checkout: " << probe.err;
+    } else {
+        fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    }
 
     const ProgramRun run = RunProgram("run --headless --frames 3 --save " + save, as);
     ASSERT_EQ(run.exitCode, 0) << run.err;
