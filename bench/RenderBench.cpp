@@ -63,50 +63,59 @@ double Draw(ws::Renderer& renderer, ws::app::HeadlessGame& game) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void LargestLevelWhileSliding(benchmark::State& state) {
-    if (!MakeContext()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    ws::ClassWideState::ResetAll();
-    auto renderer = ws::CreateGlRenderer();
-    ws::app::HeadlessGame game({});
-    game.Frames(2);
-    const int level = LargestLevel(game);
-    ws::bench::LoadAndSettle(game, level);
-    ws::bench::WarmUp(game);
-    int turn = 0;
+// A fresh game and renderer on the context, or false with the benchmark skipped.
+struct Scene {
+    std::unique_ptr<ws::Renderer> renderer;
+    std::unique_ptr<ws::app::HeadlessGame> game;
     std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) Draw(*renderer, game);  // resources and font sizes made once
+
+    bool Make(benchmark::State& state) {
+        if (!MakeContext()) {
+            state.SkipWithError("no GL context");
+            return false;
+        }
+        ws::ClassWideState::ResetAll();
+        renderer = ws::CreateGlRenderer();
+        game = std::make_unique<ws::app::HeadlessGame>(ws::app::GameOptions{});
+        return true;
+    }
+    void Warm() {
+        for (int i = 0; i < 5; ++i) Draw(*renderer, *game);  // resources and font sizes are made once
+    }
+};
+
+void LargestLevelWhileSliding(benchmark::State& state) {
+    Scene s;
+    if (!s.Make(state)) return;
+    s.game->Frames(2);
+    const int level = LargestLevel(*s.game);
+    ws::bench::LoadAndSettle(*s.game, level);
+    ws::bench::WarmUp(*s.game);
+    s.Warm();
+    int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        while (!ws::bench::BoardMoving(game)) ws::bench::StartSlide(game, level, turn);
-        game.Frames(1);
+        while (!ws::bench::BoardMoving(*s.game)) ws::bench::StartSlide(*s.game, level, turn);
+        s.game->Frames(1);
         state.ResumeTiming();
-        ms.push_back(Draw(*renderer, game));
+        s.ms.push_back(Draw(*s.renderer, *s.game));
     }
-    Report(state, ms);
-    state.SetLabel(game.catalogue().files[static_cast<std::size_t>(level)]);
+    Report(state, s.ms);
+    state.SetLabel(s.game->catalogue().files[static_cast<std::size_t>(level)]);
 }
 
 void MenuAtRest(benchmark::State& state) {
-    if (!MakeContext()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    ws::ClassWideState::ResetAll();
-    auto renderer = ws::CreateGlRenderer();
-    ws::app::HeadlessGame game({});
-    ws::bench::WarmUp(game);
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) Draw(*renderer, game);
+    Scene s;
+    if (!s.Make(state)) return;
+    ws::bench::WarmUp(*s.game);
+    s.Warm();
     for (auto _ : state) {
         state.PauseTiming();
-        game.Frames(1);
+        s.game->Frames(1);
         state.ResumeTiming();
-        ms.push_back(Draw(*renderer, game));
+        s.ms.push_back(Draw(*s.renderer, *s.game));
     }
-    Report(state, ms);
+    Report(state, s.ms);
 }
 
 }  // namespace

@@ -283,15 +283,21 @@ void ScenePass::UploadInstances(const FrameScene& scene) {
 // most of its pixels.
 bool CastsShadow(const std::string& shape) { return shape != "tile" && shape != "slab" && shape != "ring" && shape != "pip"; }
 
+// The pieces go first and the floor last, under them, so that the depth test spares the shading of
+// the floor hidden by pieces and of the slab hidden by tiles.
 void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) {
-    for (const auto& [name, list] : scene.meshes) {
-        if (castersOnly && !CastsShadow(name)) continue;
+    const auto draw = [&](const std::string& name, const std::vector<MeshInstance>& list) {
         const GpuShape& s = Shape(name, log);
         glBindVertexArray(s.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
         PointInstances(firstInstance_[name] * sizeof(MeshInstance));
         glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
-    }
+    };
+    for (const auto& [name, list] : scene.meshes)
+        if (name != "tile" && name != "slab" && (!castersOnly || CastsShadow(name))) draw(name, list);
+    if (!castersOnly)
+        for (const char* floor : {"tile", "slab"})
+            if (auto it = scene.meshes.find(floor); it != scene.meshes.end()) draw(it->first, it->second);
     glBindVertexArray(0);
 }
 
