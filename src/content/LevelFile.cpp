@@ -15,6 +15,7 @@
 
 #include "content/JsonText.h"
 #include "content/LevelPieces.h"
+#include "content/MapTiles.h"
 #include "flow/Grid.h"
 
 namespace ws::content {
@@ -88,6 +89,7 @@ public:
         else CheckCellArithmetic(*data);
 
         if (!map.contains("layers") || !map["layers"].is_array()) return Fail("field layers: missing");
+        tiles_.emplace(map, file_);
         for (const json& layer : map["layers"]) ReadLayer(layer, *data, 0.0, 0.0);
 
         for (const char* needed : {kObstacleLayer, kUnitLayer, kStarLayer})
@@ -349,7 +351,8 @@ private:
         if (!ReadKind(o, piece, where)) return;
         CheckLayerRole(piece, where);
         if (!ReadCell(o, where, data, offsetX, offsetY, piece)) return;
-        const Properties props(*this, o, where);
+        json merged;  // outlives `props`, which points into it
+        const Properties props(*this, tiles_->PropertiesOf(o, merged), where);
         // The map's scale-in reaches obstacles only: a trigger still growing could be slid past unseen.
         piece.scaleIn = props.Bool("scaleAnimDelay", data.scaleIn && piece.kind == PieceKind::Obstacle);
         ReadFields(props, where, piece);
@@ -366,6 +369,8 @@ private:
             Error("layer " + layer + ": an object", "id", "missing or not a whole number; Tiled gives every object one");
         std::string cls = Text(o, "object " + std::to_string(piece.id), "class", "");
         if (cls.empty()) cls = Text(o, "object " + std::to_string(piece.id), "type", "");
+        const MapTiles::Lookup tile = tiles_->Of(o);
+        if (cls.empty()) cls = tile.cls;  // a tile object shows its tile's class in Tiled
         where = "object " + std::to_string(piece.id) + (cls.empty() ? "" : " (" + cls + ")");
         piece.name = Text(o, where, "name", "");
         if (!ids_.insert(piece.id).second) Error(where, "id", "another object of this map has the same id");
@@ -375,7 +380,8 @@ private:
             else if (layer == kUnitLayer) piece.kind = PieceKind::Unit;
             else if (layer == kStarLayer) piece.kind = PieceKind::Star;
             else {
-                Error(where, "class", "missing: objects outside the Obstacles, Units and Stars layers need a class (" + ClassList() + ")");
+                Error(where, "class", "missing: objects outside the Obstacles, Units and Stars layers need a class (" + ClassList() + ")" +
+                                          (tile.problem.empty() ? "" : "; " + tile.problem));
                 return false;
             }
         } else if (auto it = Classes().find(cls); it != Classes().end()) {
@@ -592,6 +598,7 @@ private:
     LevelFileResult& out_;
     int tileWidth_ = 32, tileHeight_ = 32;
     std::set<int> ids_;
+    std::optional<MapTiles> tiles_;
 };
 
 }  // namespace

@@ -420,6 +420,40 @@ TEST_F(LevelFileTest, UnpickedColourFallsBackWithAWarning) {
     EXPECT_NE(result.warnings[0].find("object 9 (SwitchToggle): field MyColor"), std::string::npos) << result.warnings[0];
 }
 
+// A tile object inserted from the tileset shows its tile's class and properties in Tiled, and the board
+// takes them too; its own properties win.
+TEST_F(LevelFileTest, TileObjectsTakeTheClassAndPropertiesOfTheirTile) {
+    const auto folder = std::filesystem::temp_directory_path() / ("ws-tiles-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "pieces.tsj") << R"({"type": "tileset", "tiles": [
+        {"id": 0, "type": "Teleporter"},
+        {"id": 1, "type": "Battery", "properties": [{"name": "MoveSpeed", "type": "float", "value": 4}]},
+        {"id": 2, "type": "UnitMover", "properties": [{"name": "isMainPlayer", "type": "bool", "value": true},
+                                                      {"name": "up", "type": "bool", "value": false}]}]})";
+    const std::string tileUnit = R"([{"id": 1, "name": "hero", "gid": 2147483651, "x": 0, "y": 96, "width": 32, "height": 32,
+                                      "properties": [{"name": "up", "type": "bool", "value": true}]}])";
+    const std::string exit = R"(, {"type": "objectgroup", "name": "Exit", "objects": [
+        {"id": 2, "name": "exit", "gid": 1, "x": 64, "y": 32, "width": 32, "height": 32},
+        {"id": 3, "name": "cell", "gid": 2, "x": 64, "y": 96, "width": 32, "height": 32}]})";
+    json map = json::parse(Bare(tileUnit, "[]", exit));
+    map["tilesets"] = json::array({{{"firstgid", 1}, {"source", "pieces.tsj"}}});
+
+    GameObject& board = Build(map.dump(), (folder / "tiles.tmj").string());
+    EXPECT_TRUE(result.errors.empty());
+    EXPECT_NE(Piece(board, "Exit/exit").GetComponent<Teleporter>(), nullptr);
+    EXPECT_EQ(Piece(board, "Exit/cell").GetComponent<Battery>()->MoveSpeed, 4.0f);
+    const UnitMover* hero = Piece(board, "Units/hero").GetComponent<UnitMover>();
+    EXPECT_TRUE(hero->isMainPlayer) << "from the tile, whose flip bits do not hide it";
+    EXPECT_TRUE(hero->up) << "the object's own property wins";
+
+    std::filesystem::remove_all(folder);
+    const LevelFileResult lost = ParseLevel(map.dump(), (folder / "tiles.tmj").string());
+    EXPECT_FALSE(lost.level);
+    ASSERT_FALSE(lost.errors.empty());
+    EXPECT_NE(lost.errors[0].find("object 2: field class: missing"), std::string::npos) << lost.errors[0];
+    EXPECT_NE(lost.errors[0].find("tileset pieces.tsj, which cannot be read"), std::string::npos) << lost.errors[0];
+}
+
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
