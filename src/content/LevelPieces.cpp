@@ -1,5 +1,6 @@
 #include "content/LevelPieces.h"
 
+#include <algorithm>
 #include <map>
 
 #include "content/CameraFraming.h"
@@ -154,7 +155,8 @@ void BuildSwitch(GameObject& o, const Piece& p, float cs, Built& built) {
 void BuildWall(GameObject& o, const Piece& p, float cs) {
     auto& wall = o.AddComponent<ToggleableWall>();
     auto& spikes = o.engine().CreateObject("Spikes", &o);
-    Mesh(spikes, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, wall.endValue, 0.9f * cs));
+    // No taller than their travel, so that sunk spikes hide under the floor at any cell size.
+    Mesh(spikes, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, std::min(wall.endValue, 0.6f * cs), 0.9f * cs));
     spikes.SetLocalPosition({0.0f, p.spikesUp ? 0.0f : -wall.endValue, 0.0f}, Motion::Jump);
     wall.SpikeNodes = &spikes;
     auto& effect = o.AddComponent<SwitchEffect>();

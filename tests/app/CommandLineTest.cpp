@@ -18,7 +18,9 @@ const std::string kFixtures = WS_FIXTURES_DIR;
 TEST(ValidateTest, ShippedLevelsPassWithExitCodeZero) {
     const ProgramRun folder = RunProgram("validate " + kLevels);
     EXPECT_EQ(folder.exitCode, 0) << folder.err;
-    EXPECT_EQ(folder.out, "9 files checked, 0 faults\n");
+    const auto catalogue = nlohmann::json::parse(std::ifstream(kLevels + "/catalogue.json"));
+    const std::size_t files = catalogue["levels"].size() + 1;  // and the menu board
+    EXPECT_EQ(folder.out, std::to_string(files) + " files checked, 0 faults\n");
     const ProgramRun one = RunProgram("validate " + kLevels + "/01-first-slide.tmj");
     EXPECT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(one.out, "1 file checked, 0 faults\n");

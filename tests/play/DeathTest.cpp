@@ -11,16 +11,18 @@ using Names = std::vector<std::string>;
 
 const std::string kDiedPopup = "Canvas/InGamePage/PlayerDiedPopup";
 
-// Level 8: the sled holds the switch, so the gate at (6, 2) is down and the player's unit slides up onto
-// its cell. The last move takes the sled off the switch: the gate's spikes rise under the unit.
+// "Everything at once": the sled holds the switch, so the gate at (6, 2) is down and the player's unit
+// slides up onto its cell. The last move takes the sled right, off the switch: the gate's spikes rise
+// under the unit.
 constexpr const char* kUpToTheGate = "URURDLURU";
 
 class DeathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game.engine().store().SetInt("maxUnlockedLevel", 7);  // a save that has reached level 8
+        const int id = LevelID(game, "08-everything");
+        game.engine().store().SetInt("maxUnlockedLevel", id);  // a save that has reached it
         game.Frames(2);
-        ASSERT_EQ(OpenLevelFromMenu(game, 7), "");
+        ASSERT_EQ(OpenLevelFromMenu(game, id), "");
         PlayKeys(game, kUpToTheGate);
         const auto snap = game.Snapshot();
         ASSERT_EQ(snap["board"]["units"][0]["cell"], nlohmann::json::array({6, 2})) << snap["board"].dump();

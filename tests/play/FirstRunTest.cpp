@@ -46,7 +46,7 @@ TEST(FirstRunTest, OnlyLevelOneIsOpenInTheLevelSelect) {
 
     ASSERT_EQ(ScreensShown(game), Names{"LevelSelectPage_0"});
     const int count = static_cast<int>(game.catalogue().levels.size());
-    ASSERT_EQ(count, 8);
+    ASSERT_GT(count, 1);
     for (int id = 0; id < count; ++id) {
         SCOPED_TRACE("level " + std::to_string(id + 1));
         EXPECT_EQ(LabelText(game, LevelButton(id)), std::to_string(id + 1));

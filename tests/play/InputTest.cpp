@@ -38,7 +38,7 @@ TEST_F(InputTest, SwipesPlayTheBoard) {
 
 TEST_F(InputTest, InputWhileUnitsMoveIsIgnored) {
     game.TapKey(Key::D);
-    game.Seconds(0.5);  // the first step of the slide takes 1.25 s
+    game.Seconds(0.05);  // the first step of the slide takes 0.125 s
     ASSERT_GT(TaskCounter(game), 0);
     game.TapKey(Key::W);
     game.Frames(2);
@@ -63,7 +63,8 @@ TEST_F(InputTest, NoFrameOfASlideTakesInput) {
     }
     const auto snap = game.Snapshot();
 
-    EXPECT_EQ(frames, 1 + 4 * 75) << "four cells of 75 frames each, and no frame between two steps";
+    // A step of 0.125 s is 7.5 frames: it ends in its eighth.
+    EXPECT_EQ(frames, 1 + 4 * 8) << "four cells of 8 frames each, and no frame between two steps";
     EXPECT_EQ(snap["board"]["units"][0]["cell"], json::array({4, 0}));
     EXPECT_EQ(Swipes(snap), 1);
     EXPECT_EQ(snap["ads"]["currentTotalTry"], 1) << "the restart key reloaded the level mid-slide";

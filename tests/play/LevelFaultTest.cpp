@@ -84,7 +84,8 @@ TEST_P(LevelFaultTest, NamesTheFaultAndPlaysTheOtherLevels) {
     for (const std::string& part : GetParam().expected) EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in: " << errors[0];
 
     const auto& levels = game.catalogue().levels;
-    ASSERT_EQ(levels.size(), 8u) << "the broken level keeps its place, so the others keep their numbers";
+    const json catalogue = json::parse(std::ifstream(folder / "catalogue.json"));
+    ASSERT_EQ(levels.size(), catalogue["levels"].size()) << "the broken level keeps its place, so the others keep their numbers";
     for (std::size_t id = 0; id < levels.size(); ++id)
         EXPECT_EQ(levels[id] == nullptr, game.catalogue().files[id] == (folder / GetParam().file).string()) << "level " << id + 1;
 

@@ -13,8 +13,14 @@ struct Solution {
     const char* moves;
 };
 
-const Solution kRoutes[] = {{0, "RU"},       {1, "RLURUR"},   {2, "UDRUR"},    {3, "RULDRD"},
-                            {4, "URDLRUD"}, {5, "DLURDRUL"}, {6, "URULDURD"}, {7, "RDULDRUD"}};
+const Solution kRoutes[] = {{0, "RU"}, {1, "URURDU"}, {2, "URDLUR"}, {3, "UDRL"}, {4, "URURDRDL"}, {5, "LUDRU"},
+                            {6, "URLDRLU"}, {7, "UDRUR"}, {8, "RURDLUR"}, {9, "DRLURLDR"}, {10, "LRULDR"},
+                            {11, "URDLURLDR"}, {12, "LRDULDR"}, {13, "RULDRD"}, {14, "LRUDLUL"}, {15, "LURURDLDR"},
+                            {16, "URULDRDLRU"}, {17, "LURDULRD"}, {18, "URDLRUD"}, {19, "DRLDLDRDRL"},
+                            {20, "RLULDRURD"}, {21, "DRDULDRDU"}, {22, "LULDRDLUD"}, {23, "URDRULDURD"},
+                            {24, "UDRULURDL"}, {25, "DLDRURDRDL"}, {26, "RULRDRLRULU"}, {27, "LURULDLUR"},
+                            {28, "RULURDLULDR"}, {29, "LURDULDRLU"}, {30, "DRULDLURD"}, {31, "LRURDLURDRUDL"},
+                            {32, "DRDRULRDLDRUL"}, {33, "ULRDLULDRUR"}, {34, "URURDRUDLURDUL"}};
 
 class LevelSolutionsTest : public ::testing::TestWithParam<Solution> {};
 

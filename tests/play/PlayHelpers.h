@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +118,15 @@ inline bool ToggleOn(app::HeadlessGame& game, const std::string& path) {
     GameObject* o = game.Find(path);
     Toggle* toggle = o ? o->GetComponent<Toggle>() : nullptr;
     return toggle && toggle->isOn();
+}
+
+// The ID of a level by its file name (without .tmj), so a test follows its level wherever the catalogue puts it.
+inline int LevelID(app::HeadlessGame& game, const std::string& name) {
+    const auto& files = game.catalogue().files;
+    for (std::size_t id = 0; id < files.size(); ++id)
+        if (std::filesystem::path(files[id]).stem() == name) return static_cast<int>(id);
+    ADD_FAILURE() << name << " is not in the catalogue";
+    return 0;
 }
 
 inline std::string LevelButton(int id) { return "Canvas/LevelSelectPage/LevelGrid/LevelBtn#" + std::to_string(id + 1); }

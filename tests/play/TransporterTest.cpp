@@ -28,9 +28,10 @@ json Cell(const json& snap, int x, int y) {
 class TransporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game.engine().store().SetInt("maxUnlockedLevel", 5);  // a save that has reached level 6
+        const int id = LevelID(game, "06-wormholes");
+        game.engine().store().SetInt("maxUnlockedLevel", id);  // a save that has reached it
         game.Frames(2);
-        ASSERT_EQ(OpenLevelFromMenu(game, 5), "");
+        ASSERT_EQ(OpenLevelFromMenu(game, id), "");
         ASSERT_EQ(game.Snapshot()["board"]["name"], "06-wormholes");
     }
     app::HeadlessGame game{{}};
