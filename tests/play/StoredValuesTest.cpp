@@ -49,7 +49,8 @@ TEST_F(StoredValuesTest, TheLargestIntIsTheLastLevelAndIsNeverIncremented) {
     EXPECT_EQ(snapshot["CurrentLoadedLevelID"], last);
     EXPECT_EQ(snapshot["store"]["currentLevel"], last) << "the clamped level is what is written back";
     EXPECT_EQ(LabelText(game, "Canvas/InGamePage/LevelText"), "Level - " + std::to_string(last + 1));
-    const auto warnings = Warnings(snapshot, "the stored maxUnlockedLevel 2147483647 is no level of the catalogue (0 to 7); level 7 is used");
+    const std::string range = "(0 to " + std::to_string(last) + "); level " + std::to_string(last) + " is used";
+    const auto warnings = Warnings(snapshot, "the stored maxUnlockedLevel 2147483647 is no level of the catalogue " + range);
     EXPECT_EQ(warnings.size(), 1u) << snapshot["log"].dump(1);
 }
 
