@@ -62,6 +62,9 @@ protected:
 
     static GameOptions Heard() {
         GameOptions options;
+        // Boards of cell size 10, a step of 1.25 s: the swipe, the star and the clicks come far enough
+        // apart to be heard one by one.
+        options.levelsFolder = WS_FIXTURES_DIR "/slow-levels";
         options.speakers = [](Log& log) { return OpenAudio({}, log); };
         return options;
     }
