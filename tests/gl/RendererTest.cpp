@@ -13,6 +13,7 @@
 
 #include "GlTestContext.h"
 #include "app/HeadlessGame.h"
+#include "play/PlayHelpers.h"
 #include "core/Channel.h"
 #include "flow/LevelInfo.h"
 #include "flow/LevelLoader.h"
@@ -182,7 +183,7 @@ TEST_F(RendererTest, DrawingNeverChangesTheGame) {
         ClassWideState::ResetAll();
         game = std::make_unique<app::HeadlessGame>(app::GameOptions{});
         game->Frames(3);
-        LevelLoader::LoadLevelByID.Raise(7);
+        LevelLoader::LoadLevelByID.Raise(play::LevelID(*game, "08-everything"));
         for (int frame = 0; frame < 240; ++frame) {
             if (frame % 60 == 5) game->TapKey(frame % 120 == 5 ? Key::D : Key::W);
             game->Frames(1);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/HeadlessGame.h"
+#include "play/PlayHelpers.h"
 #include "flow/LevelInfo.h"
 #include "flow/LevelLoader.h"
 #include "objects/SwitchEffect.h"
@@ -26,7 +27,7 @@ class SceneGatherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game.Frames(3);
-        LevelLoader::LoadLevelByID.Raise(7);  // the level with every piece kind
+        LevelLoader::LoadLevelByID.Raise(play::LevelID(game, "08-everything"));  // the level with every piece kind
         game.Frames(3);
     }
     GameObject& Board() { return *game.Find("LevelLoader")->GetComponent<LevelLoader>()->CurrentSpawnedLevel.get(); }
