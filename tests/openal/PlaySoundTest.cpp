@@ -55,7 +55,9 @@ TEST(PlaySoundTest, TheProgramSoundsAsItsRecordSays) {
     std::ofstream(folder / "wave.conf") << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
                                         << "[wave]\nfile=" << (folder / "heard.wav").string() << "\n";
 
-    const ProgramRun record = RunProgram("run --headless --script " + (folder / "run.txt").string());
+    // Boards of cell size 10, a step of 1.25 s, keep the sounds far enough apart to hear one by one.
+    const std::string levels = " --levels " WS_FIXTURES_DIR "/slow-levels";
+    const ProgramRun record = RunProgram("run --headless --script " + (folder / "run.txt").string() + levels);
     ASSERT_EQ(record.exitCode, 0) << record.err;
     const nlohmann::json sounds = nlohmann::json::parse(record.out)["sounds"];
     const double click = RecordTime(sounds, "button-play"), swipe = RecordTime(sounds, "swipe", click);
@@ -66,7 +68,7 @@ TEST(PlaySoundTest, TheProgramSoundsAsItsRecordSays) {
     ASSERT_GT(back, star);
 
     // The GL driver and SDL's D-Bus keep memory past exit; the sound's own leaks are the other tests' to find.
-    const ProgramRun play = RunProgram("play --script " + (folder / "play.txt").string() + " --save " + (folder / "save.db").string(),
+    const ProgramRun play = RunProgram("play --script " + (folder / "play.txt").string() + levels + " --save " + (folder / "save.db").string(),
                                        "ASAN_OPTIONS=detect_leaks=0 ALSOFT_CONF=" + (folder / "wave.conf").string() + " xvfb-run -a ");
     ASSERT_EQ(play.exitCode, 0) << play.err;
     EXPECT_EQ(play.err.find("[warning]"), std::string::npos) << play.err;

@@ -19,8 +19,9 @@ const Solution kRoutes[] = {{0, "RU"}, {1, "URURDU"}, {2, "URDLUR"}, {3, "UDRL"}
                             {16, "URULDRDLRU"}, {17, "LURDULRD"}, {18, "URDLRUD"}, {19, "DRLDLDRDRL"},
                             {20, "RLULDRURD"}, {21, "DRDULDRDU"}, {22, "LULDRDLUD"}, {23, "URDRULDURD"},
                             {24, "UDRULURDL"}, {25, "DLDRURDRDL"}, {26, "RULRDRLRULU"}, {27, "LURULDLUR"},
-                            {28, "RULURDLULDR"}, {29, "LURDULDRLU"}, {30, "DRULDLURD"}, {31, "LRURDLURDRUDL"},
-                            {32, "DRDRULRDLDRUL"}, {33, "ULRDLULDRUR"}, {34, "URURDRUDLURDUL"}};
+                            {28, "RULURDLULDR"}, {29, "LURDULDRLU"}, {30, "DRULDLURD"}, {31, "RULURLDLRU"},
+                            {32, "LRURDLURDRUDL"}, {33, "DRDRULRDLDRUL"}, {34, "LDLURURDRU"}, {35, "ULRDLULDRUR"},
+                            {36, "LRULDLURDUL"}, {37, "URURDRUDLURDUL"}, {38, "LUDLDRDULURU"}, {39, "RULDLULURDRDLU"}};
 
 class LevelSolutionsTest : public ::testing::TestWithParam<Solution> {};
 
