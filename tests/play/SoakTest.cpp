@@ -47,11 +47,15 @@ const Key kOtherKeys[] = {Key::X, Key::E, Key::Space, Key::Q};
 
 class Soak {
 public:
-    explicit Soak(uint64_t seed) : random_(seed), game_(Options(seed)), moves_(GetInput::moveDir) { game_.Frames(2); }
+    explicit Soak(uint64_t seed) : random_(seed), game_(Options(seed)), moves_(GetInput::moveDir) {
+        game_.StopRecording();  // no snapshot reads the sounds and log lines of a long run
+        game_.Frames(2);
+    }
 
     // One random input and the frames that follow it; an empty string, or the first broken invariant.
     std::string Step() {
         Act();
+        const bool keyGiven = std::exchange(moveKeyGiven_, false);
         const int frames = Pick(4) == 0 ? Pick(120) + 1 : Pick(8) + 1;
         for (int i = 0; i < frames; ++i) {
             const bool atRest = AcceptsInput();
@@ -61,12 +65,11 @@ public:
             game_.Frames(1);
             ++framesRun_;
             if (std::string fault = Check(); !fault.empty()) return fault;
-            if (i == 0 && moveKeyGiven_) {
+            if (i == 0 && keyGiven) {
                 const bool taken = moves_.calls().size() > raisedBefore;
                 if (atRest && !taken) return "a move key at rest on a level in play was not taken";
                 if (moving && taken) return "a move key was taken while the board moved (before the frame: " + before + ")";
             }
-            moveKeyGiven_ = false;
         }
         return {};
     }
