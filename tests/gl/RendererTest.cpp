@@ -149,7 +149,9 @@ TEST_F(RendererTest, ALockedLevelButtonLooksUnlikeAnOpenOne) {
 }
 
 TEST_F(RendererTest, PicturesHaveTheSizeAskedAndAFailureIsAWarning) {
+    LogCapture written(game->engine().log());
     const Picture big = Shoot("3x", 1242, 2208);
+    EXPECT_TRUE(written.Contains("Screenshot written to " + PicturePath("3x") + " (1242 x 2208)")) << "the log names the file written";
     EXPECT_EQ(big.width(), 1242);
     EXPECT_EQ(big.height(), 2208);
     EXPECT_GT(big.Count({57, 630, 300, 60}, Whitish), 100) << "the title at 3x";

@@ -128,7 +128,8 @@ public:
             engine.log().Warning("Screenshot not written to " + path + ": the file cannot be written");
             return false;
         }
-        return true;  // the caller names the file in the log
+        engine.log().Info("Screenshot written to " + path + " (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+        return true;
     }
 
     void SetDebugGrid(bool on) override { debugGrid_ = on; }
