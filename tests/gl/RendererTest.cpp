@@ -170,7 +170,7 @@ TEST_F(RendererTest, AnUnknownShapeIsACubeWithOneWarning) {
     odd.AddComponent<MeshRenderer>().mesh = "no-such-shape";
     odd.GetComponent<MeshRenderer>()->size = Vec3(CellSize());
     LogCapture log(game->engine().log());
-    for (int i = 0; i < 3; ++i) renderer->Render(game->engine(), 414, 736);
+    for (int i = 0; i < 3; ++i) Shoot("odd-" + std::to_string(i));
     int warnings = 0;
     for (const LogLine& line : log.lines())
         if (line.level == LogLevel::Warning && line.text.find("\"no-such-shape\"") != std::string::npos) ++warnings;
