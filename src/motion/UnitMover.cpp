@@ -22,7 +22,7 @@ void UnitMover::CanMoveToThatDir(Vec2 direction) {
 
 void UnitMover::MoveToPosition(Vec3 target) {
     // One step at a time: a second start would take a second count that no arrival gives back.
-    if (step_.IsActive() || BoardGoing()) return;
+    if (step_.IsActive() || BoardGoing() || lifted_) return;
     // Counted before the board starts its repeat routine, so the routine always waits for this step.
     GetInput::TaskRunning.Raise(1);
     const Vec3 from = gameObject().position();
@@ -60,6 +60,23 @@ void UnitMover::Arrive(Vec3 target) {
     GetInput::TaskRunning.Raise(-1);
     if (isMainPlayer)
         if (UnitAnimations* animations = unitAnimations.get()) animations->Play_IdleAnimation();
+}
+
+void UnitMover::LeaveBoard() {
+    if (lifted_) return;
+    lifted_ = true;
+    // A step cut off by the lift keeps its count until the next level load, as it always has: the
+    // board stops with it. A unit lifted from rest held no count, and gives up the cell it rests on.
+    if (step_.IsActive()) {
+        step_.Kill();
+        return;
+    }
+    if (BoardGoing()) return;
+    const Vec3 here = gameObject().position();
+    if (LevelInfo::GetPieceAt.Ask(here) == std::optional<GameObject*>(&gameObject())) {
+        LevelInfo::SetValueAt.Raise(here, CellEmpty);
+        LevelInfo::SetPieceAt.Raise(here, nullptr);
+    }
 }
 
 void UnitMover::OnStart() {

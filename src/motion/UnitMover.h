@@ -23,7 +23,10 @@ public:
 
     bool isValidMoveDir(Vec2 direction);
     void CanMoveToThatDir(Vec2 direction);
-    void MoveToPosition(Vec3 target);  // ignored while a step runs, and on a board that is going
+    void MoveToPosition(Vec3 target);  // ignored while a step runs, on a board that is going, and once lifted
+    // The teleporter lifts the unit away: its step (if any) ends where it is, its cell is freed and it
+    // takes no more steps.
+    void LeaveBoard();
 
 protected:
     void OnStart() override;
@@ -32,6 +35,7 @@ protected:
 private:
     void Arrive(Vec3 target);
     bool BoardGoing() const;
+    bool lifted_ = false;
     Tween step_;  // the step in progress; killed by a teleporter or transporter that takes the unit over
 };
 

@@ -6,6 +6,7 @@
 
 #include "audio/PlayAudioEffect.h"
 #include "flow/LevelLoader.h"
+#include "motion/UnitMover.h"
 #include "objects/EffectSound.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -73,7 +74,9 @@ void Teleporter::MoveUnitInAir() {
     GameObject* unit = PlayerUnit.get();
     if (!unit) return;
     Tweens& tweens = engine().tweens();
-    // The unit's step ends where it is; its count stays until the next level load.
+    // The unit leaves the board's play, stepping or at rest: its step ends where it is (its count
+    // stays until the next level load), and it takes no more.
+    if (UnitMover* mover = unit->GetComponent<UnitMover>()) mover->LeaveBoard();
     tweens.Kill(*unit);
     finishCall_.Kill();
     if (PlayAudioEffect* audio = PlayAudioEffect::instance.get()) audio->PlayPlayerOnTeleporterAnimationAudio();

@@ -41,6 +41,7 @@ public:
     }
 
     Engine& engine() { return engine_; }
+    LevelInfo& info() { return *info_; }
 
     // False when the board did not come to rest within the time given.
     bool Swipe(solver::Swipe swipe, double seconds = 60.0) {
@@ -84,10 +85,12 @@ public:
         return t ? t->currentCharges : 0;
     }
 
-    bool PlayerLifted() {
-        for (const SoundPlay& play : static_cast<HeadlessAudio&>(engine_.audio()).plays())
-            if (play.clip == "lift") return true;
-        return false;
+    bool PlayerLifted() { return Lifts() > 0; }
+
+    int Lifts() {
+        int n = 0;
+        for (const SoundPlay& play : static_cast<HeadlessAudio&>(engine_.audio()).plays()) n += play.clip == "lift";
+        return n;
     }
 
 private:
