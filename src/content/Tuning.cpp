@@ -58,7 +58,10 @@ bool ApplyTuning(const std::string& assignment, Tuning& tuning, std::string& err
         return true;
     }
     std::string names;
-    for (const Value& v : Values()) names += (names.empty() ? "" : ", ") + std::string(v.name);
+    for (const Value& v : Values()) {
+        if (!names.empty()) names += ", ";
+        names += v.name;
+    }
     error = "'" + name + "' is no tuning value (" + names + ")";
     return false;
 }
@@ -66,8 +69,12 @@ bool ApplyTuning(const std::string& assignment, Tuning& tuning, std::string& err
 std::string TuningHelp() {
     const Tuning defaults;
     std::string help;
-    for (const Value& v : Values())
-        help += (help.empty() ? "" : "\n") + std::string(v.name) + " (" + Number(v.min) + " to " + Number(v.max) + ", default " + Number(v.get(defaults)) + ")";
+    for (const Value& v : Values()) {
+        // Appended piece by piece: one long chain of temporaries trips gcc's -Wrestrict at -O3.
+        if (!help.empty()) help += '\n';
+        help += v.name;
+        help += " (" + Number(v.min) + " to " + Number(v.max) + ", default " + Number(v.get(defaults)) + ")";
+    }
     return help;
 }
 
