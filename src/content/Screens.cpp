@@ -199,10 +199,11 @@ GameObject& LevelSelectPage(GameObject& canvas, ButtonClickHandler* h, UIScreenM
     MakeLabel(page, "Title", {57, 650, 300, 56}, "Levels", 36.0f);
     auto& grid = page.engine().CreateObject("LevelGrid", &page);
     auto& layout = grid.AddComponent<GridLayout>();
-    layout.rect = {33, 150, 348, 470};
-    layout.cellSize = {72, 72};
-    layout.spacing = {20, 20};
-    layout.columns = 4;
+    // Five across and eight down: the forty shipped levels all fit between the title and Back.
+    layout.rect = {39, 112, 336, 518};
+    layout.cellSize = {56, 56};
+    layout.spacing = {14, 10};
+    layout.columns = 5;
     manager.PlaceToPopulate = &grid;
     auto& back = MakeButton(page, "BackBtn", {137, 40, 140, 52}, "Back");
     Bind<&ButtonClickHandler::GotoHomeBtn>(back, h);
@@ -275,15 +276,15 @@ TemplatePtr LevelButtonTemplate() {
         auto tmpl = std::make_shared<Template>();
         tmpl->name = "LevelBtn";
         tmpl->build = [](GameObject& root) {
-            const Rect r{0, 0, 72, 72};
+            const Rect r{0, 0, 56, 56};
             auto& image = root.AddComponent<Image>();
             image.rect = r;
             image.color = kButton;
             root.AddComponent<Button>().rect = r;
             auto& decide = root.AddComponent<DecideStar>();
-            MakeLabel(root, "Label", {0, 20, 72, 40}, "1", 26.0f);
+            MakeLabel(root, "Label", {0, 13, 56, 30}, "1", 22.0f);
             auto& star = root.engine().CreateObject("Star", &root).AddComponent<Image>();
-            star.rect = {48, 48, 22, 22};
+            star.rect = {37, 37, 18, 18};
             star.sprite = "star";
             star.color = {0.3f, 0.3f, 0.35f, 1.0f};
             decide.MyStarImage = &star;
