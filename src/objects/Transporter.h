@@ -32,6 +32,7 @@ protected:
 
 private:
     void ReleaseIfLeft();
+    bool OutOfReach(const GameObject& unit) const;  // its full-size box would be clear of this pad
     bool heldInside_ = false;  // the unit held in comeByTransport overlaps this pad now
 };
 

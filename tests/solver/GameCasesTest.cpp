@@ -1,5 +1,5 @@
-// The game itself on small boards drawn as text, in cases where it once went wrong: a player lifted away
-// while resting on its cell.
+// The game itself on small boards drawn as text, in cases where it once went wrong: a two-way pad holding a
+// unit that has left it, and a player lifted away while resting on its cell.
 #include <gtest/gtest.h>
 
 #include "solver/GameBoard.h"
@@ -13,6 +13,43 @@ Board Make(const content::LevelData& level) {
     std::string error;
     EXPECT_TRUE(MakeBoard(level, board, error)) << error;
     return board;
+}
+
+Swipe Key(char k) {
+    Swipe swipe{};
+    EXPECT_TRUE(SwipeOfKey(k, swipe)) << k;
+    return swipe;
+}
+
+// Every live unit rests on a cell that reads 2 and holds that unit, and no two share a cell.
+void ExpectSoundGrid(test::GameBoard& game) {
+    LevelInfo& info = game.info();
+    for (const auto& unit : info.MovingUnitTileMap->children()) {
+        if (!unit->activeSelf()) continue;
+        const Vec2Int c = info.grid->GetXY(unit->position());
+        EXPECT_EQ(info.grid->GetValue(c.x, c.y), CellUnit) << unit->name();
+        EXPECT_EQ(info.grid->GetPiece(c.x, c.y), unit.get()) << unit->name();
+    }
+}
+
+// A two-way pair a <-> c. Down: onto a, out at c and down to the bottom. Up: onto c, out at a and up
+// off it. Down again: a sends the player to c once more, whatever the cell size.
+TEST(GameCases, ATwoWayPadLetsGoOfAUnitThatLeftIt) {
+    for (const float cell : {0.5f, 1.0f, 1.25f, 2.0f, 10.0f}) {
+        SCOPED_TRACE("cell size " + std::to_string(cell));
+        content::LevelData level = test::Picture({"P#c", "a#.", "#.."});
+        test::Link(level, 'a', 'c');
+        test::Link(level, 'c', 'a');
+        level.cellSize = cell;
+        const Board board = Make(level);
+        test::GameBoard game(level, board);
+        const std::pair<char, Vec2Int> route[] = {{'S', {2, 0}}, {'W', {0, 2}}, {'S', {2, 0}}};
+        for (const auto& [key, at] : route) {
+            ASSERT_TRUE(game.Swipe(Key(key), 10.0)) << key;
+            EXPECT_EQ(game.Read().unit[0], board.Cell(at.x, at.y)) << "after " << key;
+            ExpectSoundGrid(game);
+        }
+    }
 }
 
 // The player enters pad a as the other unit picks up the battery; a puts it on c, under the teleporter
