@@ -24,6 +24,7 @@ void LevelInfo::OnEnable() {
     Listen<&LevelInfo::_SetValueAt>(SetValueAt);
     Listen<&LevelInfo::_SetPieceAt>(SetPieceAt);
     Listen<&LevelInfo::_GetPieceAt>(GetPieceAt);
+    Listen<&LevelInfo::_UnitEntering>(UnitEntering);
     Listen<&LevelInfo::_LevelStarCollected>(CollectableStar::starColleted);
     Listen<&LevelInfo::_IsCollectedAllStar>(IsCollectedAllStar);
     Listen<&LevelInfo::_ResetLevelCollectedStar>(ResetLevelCollectedStar);
@@ -140,6 +141,20 @@ void LevelInfo::_SetPieceAt(Vec3 position, GameObject* piece) {
 }
 
 GameObject* LevelInfo::_GetPieceAt(Vec3 position) { return grid ? grid->GetPiece(position) : nullptr; }
+
+GameObject* LevelInfo::_UnitEntering(Vec3 position) {
+    const GameObject* units = MovingUnitTileMap.get();
+    if (!grid || !units) return nullptr;
+    const Vec2Int cell = grid->GetXY(position);
+    for (const auto& piece : units->children()) {
+        const UnitMover* mover = piece->GetComponent<UnitMover>();
+        const std::optional<Vec3> target = mover ? mover->StepTarget() : std::nullopt;
+        if (!target) continue;
+        const Vec2Int to = grid->GetXY(*target);
+        if (to.x == cell.x && to.y == cell.y) return piece.get();
+    }
+    return nullptr;
+}
 
 bool LevelInfo::IsGoing() const { return gameObject().destroyPending(); }
 

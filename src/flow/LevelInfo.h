@@ -26,6 +26,8 @@ public:
     static inline ClassChannel<void(Vec3, int)> SetValueAt;
     static inline ClassChannel<void(Vec3, GameObject*)> SetPieceAt;
     static inline ClassChannel<GameObject*(Vec3)> GetPieceAt;
+    // The unit of the board stepping into the cell, if any: the cell reads free until the step ends.
+    static inline ClassChannel<GameObject*(Vec3)> UnitEntering;
     static inline ClassChannel<bool()> IsCollectedAllStar;
     static inline ClassChannel<void()> ResetLevelCollectedStar;
 
@@ -57,6 +59,7 @@ public:
     void _SetValueAt(Vec3 position, int value);
     void _SetPieceAt(Vec3 position, GameObject* piece);
     GameObject* _GetPieceAt(Vec3 position);
+    GameObject* _UnitEntering(Vec3 position);
 
     // A board that is going (destroyed, gone at the end of the frame) moves nothing: the load that
     // removes it has already set the task counter back to 0 and made the next board.

@@ -31,6 +31,7 @@ void UnitMover::MoveToPosition(Vec3 target) {
     if (isMainPlayer)
         if (UnitAnimations* animations = unitAnimations.get()) animations->Stop_IdleAnimation();
 
+    target_ = target;
     const Ref<UnitMover> self(this);
     step_ = engine()
                 .tweens()
@@ -77,6 +78,11 @@ void UnitMover::LeaveBoard() {
         LevelInfo::SetValueAt.Raise(here, CellEmpty);
         LevelInfo::SetPieceAt.Raise(here, nullptr);
     }
+}
+
+std::optional<Vec3> UnitMover::StepTarget() const {
+    if (!step_.IsActive()) return std::nullopt;
+    return target_;
 }
 
 void UnitMover::OnStart() {

@@ -2,6 +2,8 @@
 // itself at 8 units per second, keeping the grid and the task counter in step, and death on a blocked cell.
 #pragma once
 
+#include <optional>
+
 #include "core/Types.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -27,6 +29,7 @@ public:
     // The teleporter lifts the unit away: its step (if any) ends where it is, its cell is freed and it
     // takes no more steps.
     void LeaveBoard();
+    std::optional<Vec3> StepTarget() const;  // the cell this unit is stepping into, while it steps
 
 protected:
     void OnStart() override;
@@ -36,6 +39,7 @@ private:
     void Arrive(Vec3 target);
     bool BoardGoing() const;
     bool lifted_ = false;
+    Vec3 target_{0.0f};
     Tween step_;  // the step in progress; killed by a teleporter or transporter that takes the unit over
 };
 

@@ -78,10 +78,12 @@ void Transporter::CheckIfTransport(GameObject& other) {
     Transporter* end = EndPoint.get();
     if (!end || end == this) return;  // reported at start-up; such a pad sends nothing anywhere
     if (comeByTransport == &other) return;  // it has just arrived here
-    // Not yet sound: a cell another unit is stepping into still reads free here, so the unit sent there
-    // and the one arriving end on one cell, and the grid keeps only the one that arrived (the other never
-    // moves again; with a pad underneath the board may never rest). The solver leaves such swipes out.
     if (LevelInfo::GetValueAt.Ask(endPos) != std::optional<int>(CellEmpty)) return;
+    // A cell another unit is stepping into reads free until that step ends, but it is taken: the unit
+    // sent there would share it with the one arriving. Such an end point is as good as occupied, unless
+    // the end point's own pad sends the arriving unit on (two units swapping through a pair of pads).
+    if (GameObject* coming = LevelInfo::UnitEntering.Ask(endPos).value_or(nullptr))
+        if (coming != &other && !end->WouldSendOn(*coming)) return;
 
     // The step the unit was on will never arrive, so its count is released here.
     GetInput::TaskRunning.Raise(-1);
@@ -105,6 +107,12 @@ void Transporter::CheckIfTransport(GameObject& other) {
         LevelInfo::SetValueAt.Raise(here, CellEmpty);
         LevelInfo::SetPieceAt.Raise(here, nullptr);
     }
+}
+
+bool Transporter::WouldSendOn(const GameObject& unit) const {
+    const Transporter* end = EndPoint.get();
+    if (!end || end == this || comeByTransport == &unit) return false;
+    return LevelInfo::GetValueAt.Ask(endPos) == std::optional<int>(CellEmpty);
 }
 
 void Transporter::TransportedToMe(GameObject& unit) {

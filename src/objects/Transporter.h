@@ -21,6 +21,7 @@ public:
 
     void CheckIfTransport(GameObject& other);
     void TransportedToMe(GameObject& unit);
+    bool WouldSendOn(const GameObject& unit) const;  // a unit entering this pad now would be sent to its end point
     Color GetTransporterColor() const { return MyColor; }
 
 protected:

@@ -185,10 +185,27 @@ struct Rules::Slide {
                 break;
             case TriggerKind::Pad: {
                 const int end = b.pads[t.index].endCell;
-                if (end >= 0 && cells[end] == kFree) Transport(u, cell, end);
+                // A cell a unit is stepping into reads free but is taken: the pad sends nothing there.
+                if (end >= 0 && cells[end] == kFree && !BeingEntered(end)) Transport(u, cell, end);
                 break;
             }
         }
+    }
+
+    // A unit stepping into the cell takes it, unless a pad there sends the unit on.
+    bool BeingEntered(int cell) const {
+        for (const Mover& m : movers) {
+            if (!m.stepping || m.to != cell || status[m.unit] != Status::Moving) continue;
+            bool sentOn = false;
+            for (uint32_t i = b.triggerBegin[cell]; i < b.triggerBegin[cell + 1]; ++i) {
+                const Trigger& t = b.triggers[i];
+                if (t.kind != TriggerKind::Pad) continue;
+                const int end = b.pads[t.index].endCell;
+                sentOn = sentOn || (end >= 0 && cells[end] == kFree);
+            }
+            if (!sentOn) return true;
+        }
+        return false;
     }
 
     void Leave(uint8_t u, const Trigger& t) {

@@ -1,5 +1,6 @@
-// The game itself on small boards drawn as text, in cases where it once went wrong: a two-way pad holding a
-// unit that has left it, and a player lifted away while resting on its cell.
+// The game itself on small boards drawn as text, in cases where it once went wrong: a pad sending a unit
+// into a cell another unit is stepping into, a two-way pad holding a unit that has left it, and a player
+// lifted away while resting on its cell.
 #include <gtest/gtest.h>
 
 #include "solver/GameBoard.h"
@@ -29,6 +30,30 @@ void ExpectSoundGrid(test::GameBoard& game) {
         const Vec2Int c = info.grid->GetXY(unit->position());
         EXPECT_EQ(info.grid->GetValue(c.x, c.y), CellUnit) << unit->name();
         EXPECT_EQ(info.grid->GetPiece(c.x, c.y), unit.get()) << unit->name();
+    }
+}
+
+// Pad a sends to c. The player enters a as the other unit steps into c's cell: the end point is taken,
+// so the player crosses a and both slide on to the right edge.
+TEST(GameCases, APadDoesNotSendAUnitIntoACellAnotherUnitIsSteppingInto) {
+    for (const float cell : {1.0f, 0.5f, 10.0f}) {
+        SCOPED_TRACE("cell size " + std::to_string(cell));
+        content::LevelData level = test::Picture({"Pa..", ".uc."});
+        test::Link(level, 'a', 'c');
+        level.cellSize = cell;
+        const Board board = Make(level);
+        test::GameBoard game(level, board);
+        ASSERT_TRUE(game.Swipe(Swipe::Right, 10.0)) << "the board never came to rest";
+        const State s = game.Read();
+        EXPECT_EQ(s.unit[0], board.Cell(3, 1));
+        EXPECT_EQ(s.unit[1], board.Cell(3, 0));
+        EXPECT_EQ(GetInput::GetTaskRunningValue.Ask(), std::optional<int>(0));
+        ExpectSoundGrid(game);
+        // The rules agree.
+        Rules rules(board);
+        const Outcome o = rules.Apply(rules.Start().state, Swipe::Right);
+        EXPECT_EQ(o.result, Result::Rest);
+        EXPECT_EQ(o.state.unit, s.unit);
     }
 }
 
