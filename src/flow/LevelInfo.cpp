@@ -28,6 +28,7 @@ void LevelInfo::OnEnable() {
     Listen<&LevelInfo::_LevelStarCollected>(CollectableStar::starColleted);
     Listen<&LevelInfo::_IsCollectedAllStar>(IsCollectedAllStar);
     Listen<&LevelInfo::_ResetLevelCollectedStar>(ResetLevelCollectedStar);
+    Listen<&LevelInfo::_IsRepeatWaiting>(IsRepeatWaiting);
 }
 
 void LevelInfo::OnStart() { InitilizeGrid(); }
@@ -116,6 +117,8 @@ Routine LevelInfo::WaitBeforeNewStart() {
     isRunning = false;
     MoveToThatDir(oldDir);  // a board that went while this waited repeats nothing
 }
+
+bool LevelInfo::_IsRepeatWaiting() { return isRunning && !IsGoing(); }
 
 void LevelInfo::ChangeValueAt(Vec3 position, int value) {
     if (!grid) return;

@@ -30,6 +30,9 @@ public:
     static inline ClassChannel<GameObject*(Vec3)> UnitEntering;
     static inline ClassChannel<bool()> IsCollectedAllStar;
     static inline ClassChannel<void()> ResetLevelCollectedStar;
+    // True while the live board's repeat pass waits to run: a pad that took a step over has let the task
+    // counter reach 0, yet the board is not at rest until the pass has run.
+    static inline ClassChannel<bool()> IsRepeatWaiting;
 
     // Set by the level author.
     Vec2Int GridSize{5, 5};
@@ -60,6 +63,7 @@ public:
     void _SetPieceAt(Vec3 position, GameObject* piece);
     GameObject* _GetPieceAt(Vec3 position);
     GameObject* _UnitEntering(Vec3 position);
+    bool _IsRepeatWaiting();
 
     // A board that is going (destroyed, gone at the end of the frame) moves nothing: the load that
     // removes it has already set the task counter back to 0 and made the next board.

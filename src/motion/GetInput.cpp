@@ -9,6 +9,7 @@
 
 #include "audio/SoundManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -28,6 +29,7 @@ void GetInput::OnEnable() {
 
 void GetInput::OnUpdate() {
     if (totalBgTask > 0) return;  // the board is still moving: input is dropped, not queued
+    if (LevelInfo::IsRepeatWaiting.Ask().value_or(false)) return;  // a pad's take-over: the slide goes on
     const Input& input = engine().input();
 
     // The arrow keys push like the letters beside them; the same first-match order holds.

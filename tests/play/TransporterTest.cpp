@@ -61,6 +61,26 @@ TEST_F(TransporterTest, TheSlideGoesOnFromTheEndPoint) {
     EXPECT_EQ(snap["taskCounter"], 0);
 }
 
+TEST_F(TransporterTest, NoFrameOfATransportTakesInput) {
+    // The pad takes the unit's step over, which lets the task counter reach 0, but the board's repeat pass
+    // has yet to run: until it has, the board is still moving and every key is dropped.
+    game.TapKey(Key::S);  // from (0, 1) down onto the one-way pad at (0, 0)
+    game.Frames(1);
+    int swipes = 0;  // a snapshot hands out the sounds since the one before
+    for (int frames = 1; frames < 600; ++frames) {
+        swipes += Count(game.Snapshot(), "swipe");
+        const LevelInfo* board = LiveBoard(game);
+        if (TaskCounter(game) == 0 && board && !board->isRunning) break;
+        game.TapKey(frames % 2 ? Key::X : Key::W);  // a key in every frame, the restart key too
+        game.Frames(1);
+    }
+    auto snap = game.Snapshot();
+    swipes += Count(snap, "swipe");
+    EXPECT_EQ(snap["board"]["units"][0]["cell"], json::array({6, 0}));
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(snap["ads"]["currentTotalTry"], 1) << "the restart key reloaded the level mid-transport";
+}
+
 // A two-way pair in one lane, pad A at (1, 0) and pad B at (4, 0), the unit at (0, 0) of a 7 x 3 board,
 // at several cell sizes and frame rates: a step can end before the unit has grown back from its jump,
 // and the unit must not be sent back by the pad it arrived on.
