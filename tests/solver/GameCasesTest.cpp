@@ -9,13 +9,6 @@
 namespace ws::solver {
 namespace {
 
-Board Make(const content::LevelData& level) {
-    Board board;
-    std::string error;
-    EXPECT_TRUE(MakeBoard(level, board, error)) << error;
-    return board;
-}
-
 Swipe Key(char k) {
     Swipe swipe{};
     EXPECT_TRUE(SwipeOfKey(k, swipe)) << k;
@@ -41,7 +34,7 @@ TEST(GameCases, APadDoesNotSendAUnitIntoACellAnotherUnitIsSteppingInto) {
         content::LevelData level = test::Picture({"Pa..", ".uc."});
         test::Link(level, 'a', 'c');
         level.cellSize = cell;
-        const Board board = Make(level);
+        const Board board = test::BoardOf(level);
         test::GameBoard game(level, board);
         ASSERT_TRUE(game.Swipe(Swipe::Right, 10.0)) << "the board never came to rest";
         const State s = game.Read();
@@ -66,7 +59,7 @@ TEST(GameCases, ATwoWayPadLetsGoOfAUnitThatLeftIt) {
         test::Link(level, 'a', 'c');
         test::Link(level, 'c', 'a');
         level.cellSize = cell;
-        const Board board = Make(level);
+        const Board board = test::BoardOf(level);
         test::GameBoard game(level, board);
         const std::pair<char, Vec2Int> route[] = {{'S', {2, 0}}, {'W', {0, 2}}, {'S', {2, 0}}};
         for (const auto& [key, at] : route) {
@@ -90,7 +83,7 @@ TEST(GameCases, APlayerLiftedFromRestTakesNoMoreSteps) {
     exit.layer = "Exit";
     exit.cell = {0, 1};
     level.pieces.push_back(exit);
-    const Board board = Make(level);
+    const Board board = test::BoardOf(level);
     test::GameBoard game(level, board);
     ASSERT_TRUE(game.Swipe(Swipe::Right, 10.0));
     ASSERT_TRUE(game.PlayerLifted());

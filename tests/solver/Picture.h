@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "content/LevelPieces.h"
+#include "solver/Board.h"
 
 namespace ws::test {
 
@@ -64,6 +67,14 @@ inline void WireWalls(content::LevelData& level) {
         p.turnOn = {p.spikesUp ? "MoveDownSpike" : "MoveUpSpike"};
         p.turnOff = {p.spikesUp ? "MoveUpSpike" : "MoveDownSpike"};
     }
+}
+
+// The solver's board of a picture; a picture the solver refuses fails the test that drew it.
+inline solver::Board BoardOf(const content::LevelData& level) {
+    solver::Board board;
+    std::string error;
+    EXPECT_TRUE(solver::MakeBoard(level, board, error)) << error;
+    return board;
 }
 
 }  // namespace ws::test

@@ -8,13 +8,6 @@
 namespace ws::solver {
 namespace {
 
-Board Make(const content::LevelData& level) {
-    Board board;
-    std::string error;
-    EXPECT_TRUE(MakeBoard(level, board, error)) << error;
-    return board;
-}
-
 // Plays a route through the rules: how it ends, and whether every star was collected by then.
 std::pair<Result, bool> Play(const Board& board, const std::string& keys) {
     Rules rules(board);
@@ -39,7 +32,7 @@ class SearchCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SearchCases, FindsTheFewestSwipes) {
     const Case& c = GetParam();
-    const Board board = Make(test::Picture(c.picture));
+    const Board board = test::BoardOf(test::Picture(c.picture));
     const Solution s = Solve(board);
     EXPECT_TRUE(s.exhausted || s.star.found);
     EXPECT_EQ(s.plain.found ? static_cast<int>(s.plain.keys.size()) : -1, c.plain) << s.plain.keys;
@@ -69,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 TEST(Rules, ALineOfUnitsAdvancesTogetherAndStopsAtTheEdge) {
-    const Board board = Make(test::Picture({".Pu."}));
+    const Board board = test::BoardOf(test::Picture({".Pu."}));
     Rules rules(board);
     const Outcome o = rules.Apply(rules.Start().state, Swipe::Right);
     EXPECT_EQ(o.result, Result::Rest);
@@ -81,7 +74,7 @@ TEST(Rules, ALineOfUnitsAdvancesTogetherAndStopsAtTheEdge) {
 TEST(Rules, ADirectionFlagHoldsBackTheUnitsBehind) {
     content::LevelData level = test::Picture({"Pu.."});
     level.pieces[1].right = false;
-    const Board board = Make(level);
+    const Board board = test::BoardOf(level);
     Rules rules(board);
     const Outcome o = rules.Apply(rules.Start().state, Swipe::Right);
     EXPECT_EQ(o.state.unit[0], board.Cell(0, 0));
@@ -92,7 +85,7 @@ TEST(Rules, ARisingWallKillsTheUnitOnItAndOneOnItsWay) {
     // The unit on the wall dies when the player reaches the switch; the other dies arriving on a wall.
     content::LevelData level = test::Picture({"P.s", "u.w", ".uw"});
     test::WireWalls(level);
-    const Board board = Make(level);
+    const Board board = test::BoardOf(level);
     Rules rules(board);
     const Outcome o = rules.Apply(rules.Start().state, Swipe::Right);
     EXPECT_EQ(o.result, Result::Rest);
@@ -104,7 +97,7 @@ TEST(Rules, ARisingWallKillsTheUnitOnItAndOneOnItsWay) {
 TEST(Rules, APlayerKilledByAWallLosesTheLevel) {
     content::LevelData level = test::Picture({"u.s", "P.w"});
     test::WireWalls(level);
-    const Board board = Make(level);
+    const Board board = test::BoardOf(level);
     Rules rules(board);
     EXPECT_EQ(rules.Apply(rules.Start().state, Swipe::Right).result, Result::Lost);
 }
@@ -113,7 +106,7 @@ TEST(Rules, AUnitSentByAPadSlidesOnFromTheEndPointAndIsNotSentBack) {
     content::LevelData level = test::Picture({"Pa..", "..c.", "...."});
     test::Link(level, 'a', 'c');
     test::Link(level, 'c', 'a');
-    const Board board = Make(level);
+    const Board board = test::BoardOf(level);
     Rules rules(board);
     const Outcome o = rules.Apply(rules.Start().state, Swipe::Right);
     EXPECT_EQ(o.result, Result::Rest);
@@ -126,7 +119,7 @@ TEST(Rules, AUnitSentByAPadSlidesOnFromTheEndPointAndIsNotSentBack) {
 TEST(Rules, APadSendingAUnitBackBehindItselfNeverLetsTheBoardRest) {
     content::LevelData level = test::Picture({"cPa."});
     test::Link(level, 'a', 'c');  // c sends nowhere
-    const Board board = Make(level);
+    const Board board = test::BoardOf(level);
     Rules rules(board);
     EXPECT_EQ(rules.Apply(rules.Start().state, Swipe::Right).result, Result::Endless);
     EXPECT_TRUE(Solve(board).exhausted);
