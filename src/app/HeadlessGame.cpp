@@ -40,6 +40,8 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
     else if (!options_.saveFile.empty())
         engine_->UseStore(OpenSaveStore(options_.saveFile, engine_->log()));
     catalogue_ = BuildGameScene(*engine_, options_.levelsFolder, options_.tuning);
+    // Touches take the window's road: a tap on a shown button presses it, a swipe begun on one moves nothing.
+    if (auto* scripted = dynamic_cast<ScriptedInput*>(&engine_->inputSource())) scripted->Attach(*engine_);
 }
 
 HeadlessGame::~HeadlessGame() {

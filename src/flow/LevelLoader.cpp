@@ -78,9 +78,9 @@ void LevelLoader::ProcessLevelComplete() {
 }
 
 void LevelLoader::_LoadMenuLevel() {
+    // The menu board comes back as it starts, even when it is the live one: a unit left standing on the
+    // level-select or settings block would otherwise reach only the other side block, never play.
     if (GameObject* board = CurrentSpawnedLevel.get()) {
-        const LevelInfo* info = board->GetComponent<LevelInfo>();
-        if (info && info->isMenuLevel) return;
         board->Destroy();
         CurrentSpawnedLevel.Reset();
     }

@@ -20,16 +20,36 @@ void GetInput::OnCreate() { myAudioSource = gameObject().GetComponent<AudioSourc
 
 void GetInput::OnEnable() {
     Listen<&GetInput::ChangeTaskCounter>(TaskRunning);
-    if (GameManager* manager = GameManager::instance.get()) Listen<&GetInput::ResetVariablesValues>(manager->LevelLoad);
+    if (GameManager* manager = GameManager::instance.get()) {
+        Listen<&GetInput::ResetVariablesValues>(manager->LevelLoad);
+        Listen<&GetInput::BoardLoaded>(manager->LevelLoad);
+    }
     Listen<&GetInput::GetTaskCounter>(GetTaskRunningValue);
     Listen<&GetInput::ResetVariablesValues>(_ResetVariablesValues);
+    Listen<&GetInput::BoardLoaded>(_ResetVariablesValues);
     Listen<&GetInput::PlaySwipeSound>(moveDir);
     Listen<&GetInput::_UpdateAudio>(SoundManager::UpdateAudio);
 }
 
+void GetInput::BoardLoaded() {
+    if (restarting_) return;  // X in this input step: its own moves went first, to the old board
+    boardFrame_ = engine().frameCount();
+    boardAfterInput_ = inputFrame_ == boardFrame_;
+}
+
+bool GetInput::BoardIsNew() const {
+    const uint64_t frame = engine().frameCount();
+    return (boardFrame_ == frame && !boardAfterInput_) || (boardAfterInput_ && boardFrame_ + 1 == frame && inputFrame_ == boardFrame_);
+}
+
 void GetInput::OnUpdate() {
+    const bool boardIsNew = BoardIsNew();
+    inputFrame_ = engine().frameCount();
     if (totalBgTask > 0) return;  // the board is still moving: input is dropped, not queued
     if (LevelInfo::IsRepeatWaiting.Ask().value_or(false)) return;  // a pad's take-over: the slide goes on
+    // A move given over a page or popup, or in the frame a button brought a new board, was not aimed at
+    // the board that would take it.
+    if (boardIsNew || IsBoardCovered.Ask().value_or(false)) return;
     const Input& input = engine().input();
 
     // The arrow keys push like the letters beside them; the same first-match order holds.
@@ -43,7 +63,11 @@ void GetInput::OnUpdate() {
 
     HandleTouchInput();
 
-    if (input.GetKeyUp(Key::X)) ResetLevel.Raise();
+    if (input.GetKeyUp(Key::X)) {
+        restarting_ = true;
+        ResetLevel.Raise();
+        restarting_ = false;
+    }
 }
 
 void GetInput::HandleTouchInput() {

@@ -19,6 +19,8 @@ public:
     static inline ClassChannel<void(int)> TaskRunning;
     static inline ClassChannel<int()> GetTaskRunningValue;
     static inline ClassChannel<void()> _ResetVariablesValues;
+    // True while a page or popup covers the board (answered by the screens); moves then reach nothing.
+    static inline ClassChannel<bool()> IsBoardCovered;
 
     int32_t totalBgTask = 0;
     float swipeThreshold = 50.0f;  // pixels along the main axis
@@ -42,6 +44,17 @@ protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;
+
+private:
+    void BoardLoaded();
+    // Whether this frame's moves would land on a board that came this frame (a button loaded it
+    // before the input step) or between the last input step and this one (a click between frames).
+    bool BoardIsNew() const;
+
+    uint64_t boardFrame_ = 0;     // frame in which the last board came
+    bool boardAfterInput_ = false;  // it came after that frame's input step
+    uint64_t inputFrame_ = 0;     // frame of the last input step
+    bool restarting_ = false;     // X is reloading the level from inside the input step
 };
 
 }  // namespace ws

@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
+#include "motion/GetInput.h"
 #include "persistence/SaveDataManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -29,6 +30,11 @@ void UIScreenManager::OnEnable() {
     }
     Listen<&UIScreenManager::UpdateLevelBtn>(UpdateBtn);
     Listen<&UIScreenManager::_UpdateLevelNameText>(LevelLoader::LoadLevelByID);
+    Listen<&UIScreenManager::BoardCovered>(GetInput::IsBoardCovered);
+}
+
+bool UIScreenManager::BoardCovered() {
+    return shownScreen != UiScreens::none && shownScreen != UiScreens::HomePage_0 && shownScreen != UiScreens::InGameUIPage_0;
 }
 
 void UIScreenManager::OnStart() { OpenScreen.Raise(UiScreens::HomePage_0); }
@@ -42,6 +48,7 @@ void UIScreenManager::UpdateUIScreens(UiScreens id) {
     } else if (id == UiScreens::HomePage_0) {
         if (game) game->HomeScreenOpen.Raise();
     }
+    shownScreen = id;
     loopList(AllScreens, nullptr, id);
 }
 

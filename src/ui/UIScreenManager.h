@@ -37,6 +37,10 @@ public:
     std::map<int, Ref<GameObject>> levelBtns;
     Ref<Text> LevelTxt;
     const std::string LevelTextPrefix = "Level - ";
+    UiScreens shownScreen = UiScreens::none;  // the screen asked for last
+
+    // The home page and the in-game page leave the board in view; every other page and every popup covers it.
+    bool BoardCovered();
 
     void UpdateUIScreens(UiScreens id);
     void loopList(std::vector<Screen>& childScreens, Screen* parent, UiScreens searchvalue);

@@ -99,14 +99,15 @@ TEST_F(LevelLoaderTest, EveryLoadCountsOneTryBeforeTheLoadIsAnnounced) {
     EXPECT_EQ(Board(), "Level 5");
 }
 
-TEST_F(LevelLoaderTest, MenuRequestWhileTheMenuIsLiveChangesNothing) {
+TEST_F(LevelLoaderTest, MenuRequestWhileTheMenuIsLiveBringsItBackAsItStarts) {
     const GameObject* menu = loader.CurrentSpawnedLevel.get();
     GetInput::TaskRunning.Raise(2);
     LevelLoader::LoadMenuLevel.Raise();
     engine.Step();
-    EXPECT_EQ(loader.CurrentSpawnedLevel.get(), menu);
-    EXPECT_EQ(holder.childCount(), 1u);
-    EXPECT_EQ(input.totalBgTask, 2);
+    EXPECT_NE(loader.CurrentSpawnedLevel.get(), menu) << "a fresh copy, its unit on its start cell";
+    EXPECT_EQ(Board(), "Menu");
+    EXPECT_EQ(holder.childCount(), 1u) << "the old copy went at the end of the frame";
+    EXPECT_EQ(input.totalBgTask, 0);
 
     LevelLoader::LoadLevelByID.Raise(4);
     engine.Step();

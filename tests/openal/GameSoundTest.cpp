@@ -92,8 +92,10 @@ TEST_F(GameSoundTest, MenuSwipeAndStarAreHeardAndTheSwitchesSilenceThem) {
     Toggle("Canvas/SettingPage/SoundOffToggle");
     Seconds(0.3);
     const int soundOff = frame_;
-    Swipe({-1.0f, 0.0f});  // its swipe sound is muted
-    Seconds(1.0);
+    Click("Canvas/SettingPage/BackBtn");  // a page covers the board: the way back onto the block is from home
+    Seconds(0.3);
+    game_.TapKey(Key::D);  // its swipe sound is muted
+    Seconds(3.0);
     Toggle("Canvas/SettingPage/MusicOffToggle");
     const int musicOff = frame_;
     Seconds(1.0);

@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Menu music, the play block, a swipe over the star, then the settings: sound off, a swipe that must
-// stay silent, music off.
+// Menu music, the play block, a swipe over the star, then the settings: sound off, back home and onto
+// the settings block again with a swipe that must stay silent, music off.
 const char* kScript = R"(wait 2f
 key W
 wait 4s
@@ -31,8 +31,10 @@ key D
 wait 2.5s
 toggle Canvas/SettingPage/SoundOffToggle on
 wait 0.3s
-swipe left
-wait 1s
+click Canvas/SettingPage/BackBtn
+wait 0.3s
+key D
+wait 3s
 toggle Canvas/SettingPage/MusicOffToggle on
 wait 1s
 )";

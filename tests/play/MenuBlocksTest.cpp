@@ -57,17 +57,36 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MenuBlockScreenTest,
                              return std::string(p.param.move == 'U' ? "Play" : p.param.move == 'L' ? "LevelSelect" : "Settings");
                          });
 
-TEST(MenuBlocksTest, HomeFromASidePageKeepsTheUnitOnItsBlock) {
+struct BackCase {
+    const char* name;
+    char block;        // the side block pressed first
+    const char* back;  // the control that leads home
+};
+
+class MenuBackTest : public ::testing::TestWithParam<BackCase> {};
+
+// Back from a side page leaves the menu board as it starts, so the play block is one move away again.
+TEST_P(MenuBackTest, LeavesTheMenuBoardAsItStarts) {
     app::HeadlessGame game({});
     game.Frames(2);
-    PressMenuBlock(game, 'R');
-    EXPECT_EQ(Click(game, "Canvas/SettingPage/BackBtn"), "");
+    const auto start = game.Snapshot()["board"]["units"][0]["cell"];
+    PressMenuBlock(game, GetParam().block);
+    EXPECT_EQ(Click(game, GetParam().back), "");
     game.Frames(2);
     EXPECT_EQ(ScreensShown(game), Names{"HomePage_0"});
     const auto board = game.Snapshot()["board"];
     EXPECT_TRUE(board["isMenuLevel"]);
-    EXPECT_EQ(board["units"][0]["cell"], nlohmann::json::array({4, 2}));
+    EXPECT_EQ(board["units"][0]["cell"], start);
+    EXPECT_EQ(board["units"][0]["cell"], nlohmann::json::array({2, 2}));
+
+    PressMenuBlock(game, 'U');
+    EXPECT_EQ(ScreensShown(game), Names{"InGameUIPage_0"}) << "the play block is reachable again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, MenuBackTest,
+                         ::testing::Values(BackCase{"Settings", 'R', "Canvas/SettingPage/BackBtn"},
+                                           BackCase{"Levels", 'L', "Canvas/LevelSelectPage/BackBtn"}),
+                         [](const ::testing::TestParamInfo<BackCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ws::play

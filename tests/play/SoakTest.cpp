@@ -183,10 +183,11 @@ private:
 
     bool LevelInPlay() const { return GameManager::gameState.get() != GameManager::GameState::LevelCompleted; }
 
-    // Nothing moves and nothing waits to move: the next move key must be taken.
+    // Nothing moves, nothing waits to move and no page or popup covers the board: the next move key must be taken.
     bool AcceptsInput() {
         LevelInfo* board = LiveBoard(game_);
-        return board && board->grid && TaskCounter(game_) == 0 && !board->isRunning && LevelInPlay();
+        return board && board->grid && TaskCounter(game_) == 0 && !board->isRunning && LevelInPlay() &&
+               !GetInput::IsBoardCovered.Ask().value_or(false);
     }
 
     std::string Describe() {
