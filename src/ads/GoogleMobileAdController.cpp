@@ -72,7 +72,7 @@ void GoogleMobileAdController::OnUpdate() {
         timer = 0.0f;
         // A video on screen reports not loaded; loading it again would cut it short.
         if ((!rewardBasedVideo || !rewardBasedVideo->IsLoaded()) && !isRewardVideoPlaying) RequestRewardBasedVideo();
-        if (!interstitial || !interstitial->IsLoaded()) RequestInterstitial();
+        if ((!interstitial || !interstitial->IsLoaded()) && !isInterstitialShowing) RequestInterstitial();
     }
     if (callbackRewarVideoComplete.exchange(false)) {
         FlushLog();  // the close may have been handed over after this frame's first flush; its line comes first
@@ -91,6 +91,7 @@ void GoogleMobileAdController::ShowInterstitial() {
         WriteLog("Interstitial is not ready yet");
         return;
     }
+    isInterstitialShowing = true;
     interstitial->Show();
 }
 
@@ -161,7 +162,10 @@ void GoogleMobileAdController::HandleInterstitialFailedToLoad(const AdError* err
 
 void GoogleMobileAdController::HandleInterstitialOpened() { WriteLog("HandleInterstitialOpened event received"); }
 
-void GoogleMobileAdController::HandleInterstitialClosed() { WriteLog("HandleInterstitialClosed event received"); }
+void GoogleMobileAdController::HandleInterstitialClosed() {
+    WriteLog("HandleInterstitialClosed event received");
+    isInterstitialShowing = false;
+}
 
 void GoogleMobileAdController::WriteLog(const std::string& line) {
     if (std::this_thread::get_id() != frameThread_) {

@@ -35,6 +35,9 @@ public:
     std::string AdRewardIdAndroid;
     float timer = 0.0f;
     std::atomic<bool> callbackRewarVideoComplete{false};
+    // An interstitial was shown and has not closed: the poll leaves it alone, or the ad on screen would
+    // be dropped for its successor before its close could be heard.
+    std::atomic<bool> isInterstitialShowing{false};
 
     bool HasRewardVideoAD();
     bool HasInterstitialAD();

@@ -120,21 +120,30 @@ TEST_F(AdControllerTest, ShowingWhatIsNotLoadedOnlyLogs) {
     EXPECT_FALSE(service.isShowing());
 }
 
-TEST_F(AdControllerTest, APlayingVideoIsNotReloadedButTheInterstitialIs) {
-    LoadBoth();
-    ads.ShowRewardBasedVideo(Recorder());
-    ads.ShowInterstitial();
-    const auto shownInterstitial = ads.interstitial;
-    engine.Advance(kFramesPerPoll);
-    EXPECT_EQ(service.pendingLoads(), 1) << "only the interstitial";
-    EXPECT_NE(ads.interstitial, shownInterstitial) << "a fresh interstitial object";
+class AdOnShowTest : public AdControllerTest, public ::testing::WithParamInterface<bool> {};
 
-    service.CloseShownAds();
+TEST_P(AdOnShowTest, IsNotReplacedAndTheNextLoadWaitsForItsClose) {
+    const bool video = GetParam();
+    LogCapture log(engine.log());
+    LoadBoth();
+    if (video) ads.ShowRewardBasedVideo(Recorder());
+    else ads.ShowInterstitial();
+    const auto shownInterstitial = ads.interstitial;
+    engine.Advance(3 * kFramesPerPoll);  // three polls while the ad is on screen
+    EXPECT_EQ(service.pendingLoads(), 0) << "nothing loads while an ad is on show";
+    EXPECT_EQ(ads.interstitial, shownInterstitial) << "the interstitial object stays";
+    EXPECT_TRUE(service.isShowing()) << "the ad on show stays on screen";
+
+    ASSERT_EQ(service.CloseShownAds(), 1);
     engine.Advance(kFramesPerPoll);
-    EXPECT_EQ(service.FillPendingLoads(), 2) << "the closed video is reloaded";
+    EXPECT_TRUE(log.Contains(video ? "HandleRewardBasedVideoClosed event received" : "HandleInterstitialClosed event received"));
+    EXPECT_EQ(service.FillPendingLoads(), 1) << "the closed ad is loaded again at the poll after its close";
     EXPECT_TRUE(ads.HasRewardVideoAD());
     EXPECT_TRUE(ads.HasInterstitialAD());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ads, AdOnShowTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return std::string(p.param ? "RewardedVideo" : "Interstitial"); });
 
 TEST_F(AdControllerTest, ServiceEventsReachTheLogOnlyOnTheFrameLoopInArrivalOrder) {
     LogCapture log(engine.log());
@@ -219,10 +228,11 @@ TEST(AdControllerCloseLine, AVideoClosingDuringThePollIsLoggedBeforeItsOutcomeIs
     engine.Advance(kFramesPerPoll);
     ASSERT_EQ(service.inner.FillPendingLoads(), 2);
 
+    ads.ShowInterstitial();  // shown and closed, so that the next poll makes a fresh interstitial
+    ASSERT_EQ(service.inner.CloseShownAds(), 1);
     std::vector<bool> closeLoggedBefore;
     ads.ShowRewardBasedVideo([&](bool) { closeLoggedBefore.push_back(log.Contains("HandleRewardBasedVideoClosed event received")); });
-    ads.ShowInterstitial();  // so that the next poll makes a fresh interstitial
-    service.onCreateInterstitial = [&] { ASSERT_EQ(service.inner.CloseShownAds(), 2); };
+    service.onCreateInterstitial = [&] { ASSERT_EQ(service.inner.CloseShownAds(), 1); };
     engine.Advance(kFramesPerPoll);
     EXPECT_EQ(closeLoggedBefore, std::vector<bool>{true});
 }
