@@ -56,6 +56,16 @@ struct SolveOptions {
 // Prints the fewest swipes and a route, with and without every star, for each level named.
 int SolveLevels(const SolveOptions& options);
 
+struct RateOptions {
+    std::string levels;                // folder with catalogue.json; empty: the default
+    std::vector<std::string> targets;  // level files, catalogue folders or level IDs; empty: every level
+    bool json = false;
+    uint64_t maxStates = 2'000'000;
+};
+
+// Measures each level named over its whole graph of boards at rest, and the catalogue along them.
+int RateLevels(const RateOptions& options);
+
 struct GenerateOptions {
     uint64_t seed = 1;
     int width = 5, height = 5;

@@ -1,4 +1,4 @@
-// warpslide: one program with subcommands: play (the window, the default), run --headless, validate, solve, generate.
+// warpslide: one program with subcommands: play (the window, the default), run --headless, validate, solve, rate, generate.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -75,12 +75,20 @@ int main(int argc, char** argv) {
     solveCommand->add_flag("--json", solve.json, "Print the results as JSON");
     solveCommand->add_option("--max-states", solve.maxStates, "Give up on a level after this many boards at rest")->check(CLI::PositiveNumber);
 
+    ws::app::RateOptions rate;
+    auto* rateCommand = app.add_subcommand("rate", "Measure each level over its whole graph of boards at rest: dead ground, routes, traps, how often random and naive players win, pieces that do nothing");
+    rateCommand->add_option("--levels", rate.levels, "Folder holding catalogue.json, for level IDs and when no level is named")->check(CLI::ExistingDirectory);
+    rateCommand->add_option("levels", rate.targets, "Level files (.tmj), catalogue folders, or level IDs (level 1 is ID 0); default: every level");
+    rateCommand->add_flag("--json", rate.json, "Print the measures as JSON");
+    rateCommand->add_option("--max-states", rate.maxStates, "Give up on a level after this many boards at rest")->check(CLI::PositiveNumber);
+
     // The window's flags given before another subcommand belong to no command that would use them.
     for (CLI::Option* option : app.get_options())
         if (option->get_name() != "--help" && option->get_name() != "--version") {
             runCommand->excludes(option);
             validate->excludes(option);
             solveCommand->excludes(option);
+            rateCommand->excludes(option);
         }
 
     ws::app::GenerateOptions gen;
@@ -107,6 +115,7 @@ int main(int argc, char** argv) {
     if (*runCommand) return ws::app::RunHeadless(run);
     if (*validate) return ws::app::ValidateLevels(validatePaths);
     if (*solveCommand) return ws::app::SolveLevels(solve);
+    if (*rateCommand) return ws::app::RateLevels(rate);
     if (*generate) {
         char x = 0;
         if (std::sscanf(size.c_str(), "%d%c%d", &gen.width, &x, &gen.height) != 3 || (x != 'x' && x != 'X') || gen.width < 1 ||
