@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/Design.h"
 #include "solver/Propose.h"
 
 namespace ws::app {
@@ -70,14 +71,18 @@ struct GenerateOptions {
     uint64_t seed = 1;
     int width = 5, height = 5;
     solver::PieceSet pieces;
-    int tries = 2000;     // boards proposed
-    int keep = 5;         // the best kept
-    int minPar = 4;       // fewer swipes than this and a board is not kept
+    solver::Layout layout = solver::Layout::Rooms;
+    int tries = 300;      // changes tried per restart of the search
+    int restarts = 4;     // seeds searched from for each board kept
+    int keep = 5;         // boards written
+    int minPar = 4;       // the par window the search aims for
+    int maxPar = 25;
     std::string out = "generated";
-    uint64_t maxStates = 200'000;  // a board with a larger space is not rated
+    uint64_t maxStates = 200'000;  // a layout with a larger space is refused
+    bool lastChapter = false;      // aim at the last chapter's bar
 };
 
-// Proposes boards, keeps the best the solver rates and writes them as level files; prints each.
+// Searches for boards, one per `keep`, and writes them as level files with their measures; prints each.
 int GenerateLevels(const GenerateOptions& options);
 
 }  // namespace ws::app

@@ -1,6 +1,5 @@
-// The generate command: proposes random boards of one size and set of pieces and keeps those the solver
-// rates well (a long shortest route, a star route longer still, few lines of swipes as short), written
-// as level files for an author to pick from and polish.
+// The generate command: searches for boards of one size and set of pieces by local search over the
+// whole graph (see solver/Design.h), written as level files for an author to pick from and polish.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,24 +15,6 @@
 namespace ws::app {
 
 namespace {
-
-struct Candidate {
-    content::LevelData level;
-    solver::Solution solution;
-    double score = 0;
-};
-
-// Long routes score; many routes as short as the best one, and a star on the way anyway, do not.
-bool Rate(const GenerateOptions& o, Candidate& c) {
-    const solver::Solution& s = c.solution;
-    if (!s.plain.found || !s.star.found) return false;
-    const auto plain = static_cast<double>(s.plain.keys.size()), star = static_cast<double>(s.star.keys.size());
-    if (plain < o.minPar) return false;
-    if (o.pieces.stars > 0 && star <= plain) return false;
-    c.score = 10 * plain + 4 * (star - plain) - 3 * std::log2(static_cast<double>(std::max<uint64_t>(1, s.plainRoutes))) -
-              2 * std::log2(static_cast<double>(std::max<uint64_t>(1, s.starRoutes)));
-    return true;
-}
 
 // The board as text, top row first, for choosing at a glance.
 std::vector<std::string> Drawing(const content::LevelData& level) {
@@ -61,40 +42,51 @@ std::vector<std::string> Drawing(const content::LevelData& level) {
 
 int GenerateLevels(const GenerateOptions& o) {
     std::mt19937_64 random(o.seed);
-    std::vector<Candidate> kept;
-    for (int attempt = 0; attempt < o.tries; ++attempt) {
-        Candidate c{solver::ProposeBoard(o.width, o.height, o.pieces, random), {}, 0};
+    solver::DesignOptions d;
+    d.width = o.width;
+    d.height = o.height;
+    d.pieces = o.pieces;
+    d.layout = o.layout;
+    d.parMin = o.minPar;
+    d.parMax = std::max(o.minPar, o.maxPar);
+    d.restarts = o.restarts;
+    d.steps = o.tries;
+    d.maxStates = o.maxStates;
+    d.lastChapter = o.lastChapter;
+    {
         solver::Board board;
         std::string error;
-        if (!solver::MakeBoard(c.level, board, error)) {
+        if (!solver::MakeBoard(solver::ProposeBoard(o.width, o.height, o.pieces, random), board, error)) {
             std::fprintf(stderr, "error: the pieces asked for do not make a board the solver takes: it %s\n", error.c_str());
             return 1;
         }
-        c.solution = solver::Solve(board, {o.maxStates, true});
-        if (Rate(o, c)) kept.push_back(std::move(c));
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    if (kept.size() > static_cast<std::size_t>(o.keep)) kept.resize(o.keep);
-
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
-    std::printf("%d boards proposed, %zu kept (seed %llu)\n", o.tries, kept.size(), static_cast<unsigned long long>(o.seed));
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const Candidate& c = kept[i];
+    int kept = 0;
+    for (int i = 0; i < o.keep; ++i) {
+        const solver::Design design = solver::DesignLevel(d, random);
+        if (!design.found) continue;
+        ++kept;
+        const solver::LevelMeasures& m = design.measures;
         const std::string name = "generated-" + std::to_string(o.seed) + "-" + std::to_string(i + 1);
         const std::string file = (std::filesystem::path(o.out) / (name + ".tmj")).string();
-        const int par = static_cast<int>(c.solution.plain.keys.size());
-        std::ofstream(file) << content::WriteLevelFile(c.level, "Generated " + std::to_string(i + 1) + " of seed " + std::to_string(o.seed), par);
+        std::ofstream(file) << content::WriteLevelFile(design.level, "Generated " + std::to_string(i + 1) + " of seed " + std::to_string(o.seed), m.par);
         if (!std::ifstream(file)) {
             std::fprintf(stderr, "error: %s: cannot be written\n", file.c_str());
             return 1;
         }
-        std::printf("\n%s  par %d %s, star %zu %s, %llu and %llu routes as short, score %.1f\n", file.c_str(), par,
-                    c.solution.plain.keys.c_str(), c.solution.star.keys.size(), c.solution.star.keys.c_str(),
-                    static_cast<unsigned long long>(c.solution.plainRoutes), static_cast<unsigned long long>(c.solution.starRoutes), c.score);
-        for (const std::string& row : Drawing(c.level)) std::printf("  %s\n", row.c_str());
+        std::printf("\n%s  par %d %s, star %d %s, %llu and %llu routes as short, %llu boards, %.0f%% dead, trap %.0f%%, random %.2f%%, "
+                    "self-avoiding %.1f%%, greedy %.1f%%, away %d, repeats %.0f%%, score %.1f\n",
+                    file.c_str(), m.par, m.route.c_str(), m.starPar, m.starRoute.c_str(), static_cast<unsigned long long>(m.routes),
+                    static_cast<unsigned long long>(m.starRoutes), static_cast<unsigned long long>(m.reachable), 100 * m.deadShare,
+                    100 * m.trapRate, 100 * m.randomWin, 100 * m.selfAvoidingWin, 100 * m.greedyWin, m.awaySwipes, 100 * m.repeatShare,
+                    design.score);
+        for (const std::string& row : Drawing(design.level)) std::printf("  %s\n", row.c_str());
+        std::fflush(stdout);
     }
-    return 0;
+    std::printf("%d of %d boards found (seed %llu, layout %s)\n", kept, o.keep, static_cast<unsigned long long>(o.seed), solver::NameOf(o.layout));
+    return kept > 0 ? 0 : 1;
 }
 
 }  // namespace ws::app

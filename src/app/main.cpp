@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     ws::app::GenerateOptions gen;
     std::string size = "5x5";
-    auto* generate = app.add_subcommand("generate", "Propose random boards and write the ones the solver rates best as level files");
+    auto* generate = app.add_subcommand("generate", "Search for boards by local search over their whole graph and write them as level files");
     generate->add_option("--seed", gen.seed, "Seed of the proposals");
     generate->add_option("--size", size, "Board size, WIDTHxHEIGHT (default 5x5)");
     generate->add_option("--units", gen.pieces.units, "Units, the player's among them (default 1)")->check(CLI::Range(1, 16));
@@ -105,9 +105,16 @@ int main(int argc, char** argv) {
     generate->add_option("--switches", gen.pieces.switches, "Switches (default 0)")->check(CLI::Range(0, 50));
     generate->add_option("--walls", gen.pieces.walls, "Spike walls following the switches (default 0)")->check(CLI::Range(0, 64));
     generate->add_flag("--flags", gen.pieces.directionFlags, "Some units refuse some directions");
-    generate->add_option("--tries", gen.tries, "Boards to propose (default 2000)")->check(CLI::Range(1, 10000000));
-    generate->add_option("--keep", gen.keep, "Boards to keep (default 5)")->check(CLI::Range(1, 1000));
-    generate->add_option("--min-par", gen.minPar, "Fewest swipes a kept board needs (default 4)")->check(CLI::Range(1, 1000));
+    generate->add_option("--tries", gen.tries, "Changes tried per restart of the search (default 300)")->check(CLI::Range(1, 10000000));
+    generate->add_option("--restarts", gen.restarts, "Seed boards searched from for each board written (default 4)")->check(CLI::Range(1, 1000));
+    generate->add_option("--keep", gen.keep, "Boards to write (default 5)")->check(CLI::Range(1, 1000));
+    generate->add_option("--min-par", gen.minPar, "Low end of the par window the search aims for (default 4)")->check(CLI::Range(1, 1000));
+    generate->add_option("--max-par", gen.maxPar, "High end of the par window (default 25)")->check(CLI::Range(1, 1000));
+    generate->add_option_function<std::string>("--layout", [&gen](const std::string& name) {
+        if (!ws::solver::LayoutOfName(name, gen.layout)) throw CLI::ValidationError("--layout", "'" + name + "' is no layout: give rooms, lanes, choke, mirror or scatter");
+    }, "Seed layout: rooms, lanes, choke, mirror or scatter (default rooms)");
+    generate->add_flag("--bar", gen.lastChapter, "Aim at the last chapter's bar: every clause a board misses costs it");
+    generate->add_option("--max-states", gen.maxStates, "Refuse a layout whose boards at rest number more than this (default 200000)")->check(CLI::PositiveNumber);
     generate->add_option("--out", gen.out, "Folder for the level files (default generated)");
 
     CLI11_PARSE(app, argc, argv);

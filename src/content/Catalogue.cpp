@@ -18,6 +18,38 @@ void Take(LevelFileResult& r, Catalogue& c) {
     c.faults.insert(c.faults.end(), r.faults.begin(), r.faults.end());
     c.warnings.insert(c.warnings.end(), r.warnings.begin(), r.warnings.end());
 }
+
+// "chapters": [{"title": "...", "levels": 10, "idea": "helpers"}, ...], in order; a list that does not
+// add up is a fault and the levels stay in one chapter.
+void ReadChapters(const nlohmann::json& list, const std::string& listPath, Catalogue& c) {
+    const int levels = static_cast<int>(c.files.size());
+    const auto whole = [&] { c.chapters = {Chapter{"", "", 0, levels}}; };
+    if (!list.contains("chapters")) return whole();
+    const nlohmann::json& chapters = list["chapters"];
+    if (!chapters.is_array()) {
+        c.faults.push_back(listPath + ": field chapters: is not a list; expected [{\"title\": \"...\", \"levels\": 10}, ...]");
+        return whole();
+    }
+    int first = 0;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        const nlohmann::json& ch = chapters[i];
+        const std::string where = listPath + ": field chapters: entry " + std::to_string(i);
+        if (!ch.is_object() || !ch.contains("title") || !ch["title"].is_string() || !ch.contains("levels") || !ch["levels"].is_number_integer() ||
+            ch["levels"].get<long long>() < 1 || ch["levels"].get<long long>() > levels) {
+            c.faults.push_back(where + ": expected {\"title\": \"...\", \"levels\": N} with N from 1 to the number of levels");
+            return whole();
+        }
+        Chapter chapter{ch["title"].get<std::string>(), "", first, static_cast<int>(ch["levels"].get<long long>())};
+        if (ch.contains("idea") && ch["idea"].is_string()) chapter.idea = ch["idea"].get<std::string>();
+        first += chapter.count;
+        c.chapters.push_back(chapter);
+    }
+    if (first != levels) {
+        c.faults.push_back(listPath + ": field chapters: they hold " + std::to_string(first) + " levels, but the list names " + std::to_string(levels));
+        return whole();
+    }
+}
+
 }  // namespace
 
 Catalogue LoadCatalogue(const std::string& folder) {
@@ -69,6 +101,7 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
         catalogue.files.push_back(file);
         catalogue.data.push_back(level.data);
     }
+    ReadChapters(list, listPath, catalogue);
     return catalogue;
 }
 

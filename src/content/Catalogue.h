@@ -10,6 +10,13 @@
 
 namespace ws::content {
 
+// A run of levels that brings one idea: it opens with the idea on an easy board and closes on hard ones.
+struct Chapter {
+    std::string title;
+    std::string idea;  // obstacles, helpers, flags, batteries, pads, switches; empty for none
+    int first = 0, count = 0;  // its levels' IDs
+};
+
 struct Catalogue {
     TemplatePtr menu;
     std::vector<TemplatePtr> levels;  // catalogue order; a refused file leaves its entry empty, so IDs stay put
@@ -18,6 +25,7 @@ struct Catalogue {
     std::vector<std::string> errors;
     std::vector<std::string> faults;  // of levels that load all the same (LevelFileResult::faults)
     std::vector<std::string> warnings;
+    std::vector<Chapter> chapters;  // in order, covering every level; one untitled chapter when the list names none
 };
 
 Catalogue LoadCatalogue(const std::string& folder);

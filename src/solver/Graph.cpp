@@ -7,20 +7,28 @@
 namespace ws::solver {
 
 Graph BuildGraph(const Board& board, uint64_t maxStates) {
+    Rules rules(board);
+    const Outcome start = rules.Start();
+    if (start.result != Result::Rest) {
+        Graph g;
+        g.start = start.result;
+        g.complete = true;
+        return g;
+    }
+    return BuildGraphFrom(board, {start.state}, maxStates);
+}
+
+Graph BuildGraphFrom(const Board& board, const std::vector<State>& starts, uint64_t maxStates) {
     Graph g;
     Rules rules(board);
     const Packer packer(board);
-    const Outcome start = rules.Start();
-    g.start = start.result;
-    if (start.result != Result::Rest || !packer.fits()) {
-        g.complete = packer.fits();
-        return g;
-    }
+    if (!packer.fits()) return g;
     StateSet seen(packer.words(), 1 << 12);
     uint64_t key[Packer::kMaxWords];
-    packer.Pack(start.state, key);
-    seen.Insert(key);
-    g.states.push_back(start.state);
+    for (const State& s : starts) {
+        packer.Pack(s, key);
+        if (seen.Insert(key).second) g.states.push_back(s);
+    }
     for (uint32_t next = 0; next < g.states.size(); ++next) {
         if (next >= maxStates) {
             // Past the limit the boards found are kept without their swipes: the graph is incomplete.

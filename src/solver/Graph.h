@@ -44,6 +44,10 @@ inline constexpr uint32_t kUnreachable = UINT32_MAX;
 // Walks the boards breadth first from the start; stops (incomplete) past `maxStates`.
 Graph BuildGraph(const Board& board, uint64_t maxStates = 2'000'000);
 
+// The same from several boards at once (they come first, in order, without repeats): one graph holds
+// the distance to a win of every start, for choosing among them.
+Graph BuildGraphFrom(const Board& board, const std::vector<State>& starts, uint64_t maxStates);
+
 // Per state: the fewest swipes to complete the level from it (with every star when `allStars`), or
 // kUnreachable when no line of swipes does.
 std::vector<uint32_t> DistanceToWin(const Graph& graph, bool allStars);

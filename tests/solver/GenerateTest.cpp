@@ -10,6 +10,7 @@
 #include "app/Prove.h"
 #include "content/LevelFile.h"
 #include "content/LevelWriter.h"
+#include "solver/Measures.h"
 #include "solver/Propose.h"
 #include "solver/Search.h"
 
@@ -53,7 +54,7 @@ TEST(LevelWriter, AWrittenBoardReadsBackPieceForPiece) {
     }
 }
 
-TEST(Generate, KeepsProvenBoardsWithALongerStarRoute) {
+TEST(Generate, WritesProvenBoardsWithoutIdleObstacles) {
     const auto dir = std::filesystem::temp_directory_path() / ("ws-generate-" + std::to_string(::getpid()));
     GenerateOptions options;
     options.seed = 5;
@@ -61,9 +62,11 @@ TEST(Generate, KeepsProvenBoardsWithALongerStarRoute) {
     options.height = 4;
     options.pieces = EveryKind();
     options.pieces.stars = 1;
-    options.tries = 150;
-    options.keep = 3;
+    options.tries = 40;
+    options.restarts = 2;
+    options.keep = 2;
     options.minPar = 3;
+    options.maxPar = 8;
     options.out = dir.string();
     testing::internal::CaptureStdout();
     const int rc = GenerateLevels(options);
@@ -75,13 +78,11 @@ TEST(Generate, KeepsProvenBoardsWithALongerStarRoute) {
         const content::LevelFileResult level = content::LoadLevelFile(entry.path().string());
         ASSERT_TRUE(level.errors.empty()) << level.errors.front();
         EXPECT_TRUE(ProveLevel(entry.path().string(), *level.data).empty()) << entry.path();
-        solver::Board board;
-        std::string error;
-        ASSERT_TRUE(solver::MakeBoard(*level.data, board, error)) << error;
-        const solver::Solution s = solver::Solve(board);
-        EXPECT_GE(s.plain.keys.size(), 3u);
-        EXPECT_GT(s.star.keys.size(), s.plain.keys.size()) << entry.path();
-        EXPECT_NE(printed.find(entry.path().string() + "  par " + std::to_string(s.plain.keys.size())), std::string::npos) << printed;
+        const solver::LevelMeasures m = solver::MeasureLevel(*level.data);
+        ASSERT_TRUE(m.measured()) << m.error;
+        EXPECT_TRUE(m.idleObstacles.empty()) << entry.path();
+        EXPECT_EQ(m.endless, 0u);
+        EXPECT_NE(printed.find(entry.path().string() + "  par " + std::to_string(m.par)), std::string::npos) << printed;
     }
     std::filesystem::remove_all(dir);
     EXPECT_GT(files, 0) << printed;
