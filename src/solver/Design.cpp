@@ -191,6 +191,16 @@ double ScoreOf(const LevelMeasures& m, const DesignOptions& o) {
     return score;
 }
 
+double LookOf(const content::LevelData& level) {
+    std::set<std::pair<int, int>> blocks;
+    for (const Piece& p : level.pieces)
+        if (p.kind == PieceKind::Obstacle) blocks.insert({p.cell.x, p.cell.y});
+    int alone = 0;
+    for (const auto& [x, y] : blocks)
+        alone += !blocks.count({x + 1, y}) && !blocks.count({x - 1, y}) && !blocks.count({x, y + 1}) && !blocks.count({x, y - 1});
+    return -3.0 * alone;
+}
+
 bool PlaceStart(content::LevelData& level, const DesignOptions& o) {
     const int player = PlayerIndex(level);
     if (player < 0) return false;
@@ -240,6 +250,13 @@ content::LevelData SeedBoard(const DesignOptions& o, std::mt19937_64& random) {
     PieceSet set = o.pieces;
     set.obstacles = 0;
     content::LevelData level = ProposeBoard(o.width, o.height, set, random);
+    // Direction flags come in the two kinds a player can read at a glance: across only, or up and down only.
+    for (Piece& p : level.pieces)
+        if (p.kind == PieceKind::Unit && !(p.up && p.down && p.left && p.right)) {
+            const bool across = Random(random, 2) == 0;
+            p.up = p.down = !across;
+            p.left = p.right = across;
+        }
     const std::vector<uint8_t> taken = Taken(level);
     for (const auto& [x, y] : LayoutCells(o, random))
         if (x >= 0 && y >= 0 && x < o.width && y < o.height && !taken[Index(level, {x, y})] && ObstacleAt(level, {x, y}) < 0) AddObstacle(level, {x, y});
@@ -257,11 +274,11 @@ Design DesignLevel(const DesignOptions& o, std::mt19937_64& random, const std::f
             placed = PlaceStart(level, o);
         }
         if (!placed) continue;
-        double score = ScoreOf(MeasureLevel(level, quick), o);
+        double score = ScoreOf(MeasureLevel(level, quick), o) + LookOf(level);
         for (int step = 0; step < o.steps; ++step) {
             content::LevelData next = Mutate(level, o, random);
             if (!PlaceStart(next, o)) continue;
-            const double s = ScoreOf(MeasureLevel(next, quick), o);
+            const double s = ScoreOf(MeasureLevel(next, quick), o) + LookOf(next);
             if (s >= score) {
                 level = std::move(next);
                 score = s;
@@ -279,7 +296,7 @@ Design DesignLevel(const DesignOptions& o, std::mt19937_64& random, const std::f
     full.maxStates = o.maxStates;
     PruneIdle(best.level, full);
     best.measures = MeasureLevel(best.level, full);
-    best.score = ScoreOf(best.measures, o);
+    best.score = ScoreOf(best.measures, o) + LookOf(best.level);
     best.found = best.score > -1e8;
     return best;
 }

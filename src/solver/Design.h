@@ -41,6 +41,10 @@ struct Design {
 // routes, a star detour, counter-intuitive swipes, few repeated runs. Higher is better.
 double ScoreOf(const LevelMeasures& m, const DesignOptions& o);
 
+// How made the board looks: every obstacle standing alone, with no obstacle beside it, costs it (single
+// dotted blocks read as random). 0 or less.
+double LookOf(const content::LevelData& level);
+
 // Places the player's unit on the free cell whose start is farthest from a win (within the par window
 // when one is), searching back from every win over the boards that every start reaches. False when no
 // start can be won or the space is too large.
