@@ -1,5 +1,5 @@
-// Counts every heap allocation the benchmark program makes, so a benchmark can report allocations
-// per frame beside its time.
+// Counts every heap allocation the benchmark program makes (malloc and all that goes through it,
+// operator new included), so a benchmark can report allocations per frame beside its time.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// What sound costs: synthesizing every effect at start-up (goal: at most 20 ms), and the main thread's
+// What sound costs: synthesizing every effect (made on first play, never without sound), and the main thread's
 // audio work in a frame through OpenAL while music streams and four effects sound (goal: at most 0.2 ms).
 // Without a sound device the benchmark uses OpenAL Soft's null device, which mixes in real time.
 #include <benchmark/benchmark.h>
@@ -16,7 +16,10 @@
 namespace {
 
 void SynthesizeEffects(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ws::content::MakeClips());
+    for (auto _ : state) {
+        const ws::content::GameClips clips = ws::content::MakeClips();
+        for (const auto& clip : clips.effects()) benchmark::DoNotOptimize(clip->Samples().data());
+    }
 }
 BENCHMARK(SynthesizeEffects)->Unit(benchmark::kMillisecond);
 

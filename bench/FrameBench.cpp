@@ -1,6 +1,7 @@
-// How long a headless frame takes and how many heap allocations it makes: at rest on the menu and on
-// every shipped level, while a level's units slide (every measured frame has units moving), and a level
-// load from reading its file to its first frames.
+// How long a headless frame takes and how many heap allocations it makes (malloc included): at rest on
+// the menu and on every shipped level while the ad loads go unanswered, while a level's units slide, on
+// the big board (BigBoard.h) at rest and while all its units slide, and a level load from reading its
+// file to its first frames. Each frame is timed on its own: min, median and 99th percentile.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,7 +18,9 @@
 namespace {
 
 using ws::app::HeadlessGame;
-using ws::bench::AllocationMeter;
+using ws::bench::FrameMeter;
+
+constexpr ws::Key kDirections[] = {ws::Key::D, ws::Key::W, ws::Key::A, ws::Key::S};
 
 // Each benchmark plays a fresh game; class-wide channels start empty again.
 struct FreshGame {
@@ -25,11 +28,13 @@ struct FreshGame {
     ~FreshGame() { ws::ClassWideState::ResetAll(); }
 };
 
+// At rest the game still polls: its ad controller asks again and again for ads that never arrive
+// (no network), so no answer is given here.
 void MenuAtRest(benchmark::State& state) {
     FreshGame fresh;
     HeadlessGame game({});
-    ws::bench::WarmUp(game);
-    AllocationMeter meter;
+    ws::bench::WarmUp(game, false);
+    FrameMeter meter;
     for (auto _ : state) meter.Frame(game);
     meter.Report(state);
 }
@@ -38,13 +43,15 @@ void LevelAtRest(benchmark::State& state, int levelID) {
     FreshGame fresh;
     HeadlessGame game({});
     game.Frames(2);
-    ws::bench::LoadAndSettle(game, levelID);
-    ws::bench::WarmUp(game);
-    AllocationMeter meter;
+    ws::bench::LoadAndSettle(game, levelID, false);
+    ws::bench::WarmUp(game, false);
+    FrameMeter meter;
     for (auto _ : state) meter.Frame(game);
     meter.Report(state);
 }
 
+// Every frame is measured, the ones that take a key included; a level that is finished or stuck is
+// loaded again outside the measure (a load is not a frame).
 void LevelWhileSliding(benchmark::State& state, int levelID) {
     FreshGame fresh;
     HeadlessGame game({});
@@ -57,15 +64,57 @@ void LevelWhileSliding(benchmark::State& state, int levelID) {
         ws::bench::StartSlide(game, levelID, turn);
         while (ws::bench::BoardMoving(game)) game.Frames(1);
     }
-    AllocationMeter meter;
+    FrameMeter meter;
+    int idleKeys = 0;
     for (auto _ : state) {
         if (!ws::bench::BoardMoving(game)) {
-            state.PauseTiming();
-            ws::bench::StartSlide(game, levelID, turn);
-            state.ResumeTiming();
+            if (ws::bench::LevelFinished(game) || idleKeys >= 4) {
+                state.PauseTiming();
+                ws::bench::LoadAndSettle(game, levelID);
+                idleKeys = 0;
+                state.ResumeTiming();
+            }
+            game.TapKey(kDirections[turn++ % 4]);
+            ++idleKeys;
+        } else {
+            idleKeys = 0;
         }
         meter.Frame(game);
     }
+    meter.Report(state);
+}
+
+// The big board: 1,024 units slide left and right, every measured frame with all of them moving
+// except the frames that take a key.
+void BigBoardWhileSliding(benchmark::State& state) {
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(2);
+    const int id = ws::bench::LoadBigBoard(game);
+    ws::bench::WarmUp(game);
+    int turn = 0;
+    for (int i = 0; i < 4; ++i) {
+        game.TapKey(ws::bench::BigBoardKey(turn));
+        game.Frames(1);
+        while (ws::bench::BoardMoving(game)) game.Frames(1);
+    }
+    FrameMeter meter;
+    for (auto _ : state) {
+        if (!ws::bench::BoardMoving(game)) game.TapKey(ws::bench::BigBoardKey(turn));
+        meter.Frame(game);
+    }
+    state.counters["level"] = id + 1;
+    meter.Report(state);
+}
+
+void BigBoardAtRest(benchmark::State& state) {
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(2);
+    ws::bench::LoadBigBoard(game);
+    ws::bench::WarmUp(game, false);
+    FrameMeter meter;
+    for (auto _ : state) meter.Frame(game);
     meter.Report(state);
 }
 
@@ -115,6 +164,8 @@ int main(int argc, char** argv) {
     const ws::content::Catalogue catalogue = ws::content::LoadCatalogue(ws::content::DefaultLevelsFolder());
     benchmark::RegisterBenchmark("MenuAtRest", MenuAtRest);
     benchmark::RegisterBenchmark("LongRunHeap", LongRunHeap)->Iterations(20000);
+    benchmark::RegisterBenchmark("BigBoardWhileSliding", BigBoardWhileSliding)->Iterations(3000);
+    benchmark::RegisterBenchmark("BigBoardAtRest", BigBoardAtRest)->Iterations(3000);
     for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
         if (!catalogue.levels[i]) continue;
         const int id = static_cast<int>(i);

@@ -1,8 +1,12 @@
 #include "GameBench.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "AllocationCounter.h"
+#include "BigBoard.h"
+#include "content/LevelPieces.h"
 #include "flow/GameManager.h"
 #include "flow/LevelInfo.h"
 #include "flow/LevelLoader.h"
@@ -11,21 +15,35 @@
 
 namespace ws::bench {
 
-void AllocationMeter::Frame(app::HeadlessGame& game) {
+void FrameMeter::Frame(app::HeadlessGame& game) {
     const uint64_t before = AllocationCount();
+    const auto start = std::chrono::steady_clock::now();
     game.Frames(1);
+    const auto end = std::chrono::steady_clock::now();
     const uint64_t made = AllocationCount() - before;
+    times_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     total_ += made;
     ++frames_;
     if (made > 0) ++allocatingFrames_;
     worst_ = std::max(worst_, made);
 }
 
-void AllocationMeter::Report(benchmark::State& state) const {
+void FrameMeter::Report(benchmark::State& state) const {
     const double frames = frames_ ? static_cast<double>(frames_) : 1.0;
+    const Spread spread = SpreadOf(times_);
+    state.counters["min_us"] = spread.min;
+    state.counters["median_us"] = spread.median;
+    state.counters["p99_us"] = spread.p99;
     state.counters["allocs/frame"] = static_cast<double>(total_) / frames;
     state.counters["allocating%"] = 100.0 * static_cast<double>(allocatingFrames_) / frames;
     state.counters["worstFrame"] = static_cast<double>(worst_);
+}
+
+Spread SpreadOf(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const auto at = [&v](double p) { return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))]; };
+    return {v.front(), at(0.5), at(0.99)};
 }
 
 namespace {
@@ -51,20 +69,21 @@ bool BoardMoving(app::HeadlessGame& game) {
 
 bool LevelFinished(app::HeadlessGame&) { return GameManager::gameState.get() == GameManager::GameState::LevelCompleted; }
 
-void WarmUp(app::HeadlessGame& game) {
+void WarmUp(app::HeadlessGame& game, bool answered) {
+    game.StopRecording();  // no snapshot follows, as in the windowed game
     for (int i = 0; i < 3; ++i) {
         game.Seconds(6.0);
-        game.AdFill();
+        if (answered) game.AdFill();
     }
 }
 
-void LoadAndSettle(app::HeadlessGame& game, int levelID) {
+void LoadAndSettle(app::HeadlessGame& game, int levelID, bool answerAds) {
     LevelLoader::LoadLevelByID.Raise(levelID);
     game.Frames(2);
     for (int i = 0; i < 600 && BoardMoving(game); ++i) game.Frames(1);
     // The ads the game asks for arrive, as they do within a second with a network; an ad that never
     // loads is asked for again at every poll.
-    game.AdFill();
+    if (answerAds) game.AdFill();
 }
 
 void StartSlide(app::HeadlessGame& game, int levelID, int& turn) {
@@ -78,5 +97,15 @@ void StartSlide(app::HeadlessGame& game, int levelID, int& turn) {
         LoadAndSettle(game, levelID);
     }
 }
+
+int LoadBigBoard(app::HeadlessGame& game) {
+    auto* loader = game.Find("LevelLoader")->GetComponent<LevelLoader>();
+    const int id = 0;
+    loader->AllLevels[id] = content::MakeLevelTemplate(std::make_shared<const content::LevelData>(BigBoard()));
+    LoadAndSettle(game, id);
+    return id;
+}
+
+Key BigBoardKey(int& turn) { return turn++ % 2 == 0 ? Key::D : Key::A; }
 
 }  // namespace ws::bench

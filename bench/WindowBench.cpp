@@ -1,11 +1,16 @@
-// Benchmarks of the windowed game, to be run under Xvfb on Mesa's software rasteriser:
+// Benchmarks of the windowed game beside a minimal SDL2 + OpenGL 3.3 program (bench_minimal_window:
+// clear and swap at 414 x 736), each figure measured for both in the same run, turn about, and
+// reported as min and median of each, with their difference and ratio. Run under Xvfb on Mesa's
+// software rasteriser (bench/compare does):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/bench_window
-// - start-up: from starting the program to its first drawn frame of the menu (goal: 150 ms or less)
-// - frame time at 414 x 736 on the largest level while its units slide: median and 99th percentile
-//   (goal: a median of 8 ms or less)
-// - resident memory of the game against a minimal SDL2 + GL program (goal: within 30 MB of it)
+// - start-up: from starting the program to its first drawn frame (the game's menu), without and with sound
+// - resident memory (peak RSS) of the game on the menu and a level, without sound and with music playing
+// - frame time at 414 x 736 on the largest level while its units slide, every frame measured; the
+//   minimal program's clear and swap on the same window and context
 // - frames from a key's release to the first drawn frame that shows a unit moved (goal: 1)
+// Sound goes to OpenAL Soft's null device (ALSOFT_DRIVERS=null), which mixes in real time.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +41,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The game program: $WARPSLIDE_PROGRAM (bench/compare points it at another build), else this build's.
+std::string GameProgram() {
+    const char* given = std::getenv("WARPSLIDE_PROGRAM");
+    return given && *given ? given : WS_PROGRAM;
+}
 
 struct Child {
     double secondsToLine = -1.0;  // until the awaited line appeared on its standard error
@@ -82,34 +94,59 @@ fs::path Script(const std::string& name, const std::string& text) {
     return path;
 }
 
-std::vector<std::string> Game(const fs::path& script) {
-    return {WS_PROGRAM, "play", "--no-sound", "--script", script.string(), "--save", (fs::temp_directory_path() / "warpslide-bench.db").string()};
+std::vector<std::string> Game(const fs::path& script, bool sound) {
+    const fs::path save = fs::temp_directory_path() / ("warpslide-bench-" + std::to_string(getpid()) + ".db");
+    std::vector<std::string> args{GameProgram(), "play", "--script", script.string(), "--save", save.string()};
+    if (!sound) args.push_back("--no-sound");
+    return args;
 }
 
-void BM_StartToFirstMenuFrame(benchmark::State& state) {
+// The game's figure and the minimal program's, side by side.
+void ReportPair(benchmark::State& state, const std::string& unit, const std::vector<double>& game, const std::vector<double>& base) {
+    const Spread g = SpreadOf(game), b = SpreadOf(base);
+    state.counters["game_min_" + unit] = g.min;
+    state.counters["game_median_" + unit] = g.median;
+    state.counters["base_min_" + unit] = b.min;
+    state.counters["base_median_" + unit] = b.median;
+    state.counters["over_" + unit] = g.median - b.median;
+    state.counters["ratio"] = b.median > 0 ? g.median / b.median : 0.0;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const bool sound = state.range(0) != 0;
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const fs::path script = Script("quit.txt", "quit\n");
+    std::vector<double> game, base;
     for (auto _ : state) {
-        const Child c = Spawn(Game(script), "First frame drawn");
-        if (c.secondsToLine < 0) {
-            state.SkipWithError("the game drew no frame (is there a display?)");
+        const Child minimal = Spawn({WS_MINIMAL_WINDOW, "1"}, "First frame drawn");
+        const Child c = Spawn(Game(script, sound), "First frame drawn");
+        if (c.secondsToLine < 0 || minimal.secondsToLine < 0) {
+            state.SkipWithError("no frame drawn (is there a display?)");
             return;
         }
+        game.push_back(c.secondsToLine * 1000.0);
+        base.push_back(minimal.secondsToLine * 1000.0);
         state.SetIterationTime(c.secondsToLine);
     }
+    ReportPair(state, "ms", game, base);
 }
-BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->ArgName("sound")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// A few seconds on the menu, a level and a swipe: with sound the menu's music plays throughout.
 void BM_ResidentMemory(benchmark::State& state) {
+    const bool sound = state.range(0) != 0;
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const fs::path script = Script("rest.txt", "wait 2s\nkey W\nwait 3s\nquit\n");
+    std::vector<double> game, base;
     for (auto _ : state) {
-        const Child game = Spawn(Game(script), "");
-        const Child minimal = Spawn({WS_MINIMAL_WINDOW}, "");
-        state.counters["gameMB"] = static_cast<double>(game.maxResidentKb) / 1024.0;
-        state.counters["minimalMB"] = static_cast<double>(minimal.maxResidentKb) / 1024.0;
-        state.counters["overMB"] = static_cast<double>(game.maxResidentKb - minimal.maxResidentKb) / 1024.0;
+        const Child minimal = Spawn({WS_MINIMAL_WINDOW, "300"}, "");
+        const Child g = Spawn(Game(script, sound), "");
+        game.push_back(static_cast<double>(g.maxResidentKb) / 1024.0);
+        base.push_back(static_cast<double>(minimal.maxResidentKb) / 1024.0);
     }
+    ReportPair(state, "MB", game, base);
 }
-BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentMemory)->Arg(0)->Arg(1)->ArgName("music")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The whole game on a real window and the GL renderer, stepped a frame at a time like the headless one.
 struct WindowedGame {
@@ -134,21 +171,16 @@ LevelInfo* LiveBoard(app::HeadlessGame& game) {
 
 int LargestLevel(app::HeadlessGame& game) {
     int best = 0, bestCells = 0;
-    for (int id = 0; id < static_cast<int>(game.catalogue().levels.size()); ++id) {
-        if (!game.catalogue().levels[id]) continue;
-        LoadAndSettle(game, id);
-        const LevelInfo* info = LiveBoard(game);
-        const int cells = info ? info->GridSize.x * info->GridSize.y : 0;
-        if (cells > bestCells) best = id, bestCells = cells;
-    }
+    const auto& data = game.catalogue().data;
+    for (int id = 0; id < static_cast<int>(data.size()); ++id)
+        if (data[id] && data[id]->width * data[id]->height > bestCells) best = id, bestCells = data[id]->width * data[id]->height;
     return best;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
+double Ms(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
+// Every frame is measured, the ones that take a key included. Then the minimal program's frame (clear
+// and swap) on the same window, as many times.
 void BM_FrameWhileSliding(benchmark::State& state) {
     WindowedGame w;
     if (!w.game) {
@@ -158,21 +190,39 @@ void BM_FrameWhileSliding(benchmark::State& state) {
     app::HeadlessGame& game = *w.game;
     const int level = LargestLevel(game);
     LoadAndSettle(game, level);
-    std::vector<double> ms;
-    int turn = 0;
+    WarmUp(game);
+    constexpr Key kKeys[] = {Key::D, Key::W, Key::A, Key::S};
+    std::vector<double> ms, base;
+    int turn = 0, idleKeys = 0, moving = 0;
     for (auto _ : state) {
-        if (!BoardMoving(game)) StartSlide(game, level, turn);
+        if (!BoardMoving(game)) {
+            if (LevelFinished(game) || idleKeys >= 4) {
+                LoadAndSettle(game, level);
+                idleKeys = 0;
+            }
+            game.TapKey(kKeys[turn++ % 4]);
+            ++idleKeys;
+        } else {
+            idleKeys = 0;
+            ++moving;
+        }
         const auto start = Clock::now();
         game.Frames(1);
-        const double t = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ms.push_back(t);
-        state.SetIterationTime(t / 1000.0);
+        ms.push_back(Ms(start));
+        state.SetIterationTime(ms.back() / 1000.0);
     }
-    const LevelInfo* info = LiveBoard(game);
+    Display& display = game.engine().display();
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+        const auto start = Clock::now();
+        glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        display.Present();
+        base.push_back(Ms(start));
+    }
     state.counters["level"] = level + 1;
-    state.counters["cells"] = info ? info->GridSize.x * info->GridSize.y : 0;
-    state.counters["median_ms"] = Percentile(ms, 0.5);
-    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["moving%"] = 100.0 * moving / static_cast<double>(std::max<std::size_t>(1, ms.size()));
+    state.counters["game_p99_ms"] = SpreadOf(ms).p99;
+    ReportPair(state, "ms", ms, base);
 }
 BENCHMARK(BM_FrameWhileSliding)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 

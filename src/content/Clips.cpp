@@ -1,5 +1,6 @@
 #include "content/Clips.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -11,10 +12,14 @@ namespace ws::content {
 
 namespace {
 
-AudioClipPtr Effect(std::string name, sounds::Samples samples) {
-    AudioClip clip{.name = std::move(name), .sampleRate = synth::kSampleRate, .samples = std::move(samples)};
-    clip.length = static_cast<double>(clip.samples.size()) / clip.sampleRate;
-    return std::make_shared<const AudioClip>(std::move(clip));
+// Synthesized when a sound device first plays it; `seconds` is the length of the recipe's mix, which
+// the tests hold equal to the samples it makes.
+AudioClipPtr Effect(std::string name, double seconds, sounds::Samples (*recipe)()) {
+    const double samples = static_cast<double>(std::lround(seconds * synth::kSampleRate));
+    return std::make_shared<const AudioClip>(AudioClip{.name = std::move(name),
+                                                       .length = samples / synth::kSampleRate,
+                                                       .sampleRate = synth::kSampleRate,
+                                                       .synthesize = recipe});
 }
 
 // The length is the file's own, up to its end-of-track mark (the loop point); tests hold the two equal.
@@ -32,21 +37,21 @@ std::vector<AudioClipPtr> GameClips::effects() const {
 
 GameClips MakeClips() {
     GameClips c;
-    c.swipe = Effect("swipe", sounds::Swipe());
-    c.starCollect = Effect("star-collect", sounds::StarCollect());
-    c.batteryCollect = Effect("battery-collect", sounds::BatteryCollect());
-    c.teleportWin = Effect("teleport-win", sounds::TeleportWin());
-    c.buttonPlay = Effect("button-play", sounds::ButtonPlay());
-    c.buttonRestart = Effect("button-restart", sounds::ButtonRestart());
-    c.buttonBack = Effect("button-back", sounds::ButtonBack());
-    c.buttonToggle = Effect("button-toggle", sounds::ButtonToggle());
-    c.unitDeath = Effect("unit-death", sounds::UnitDeath());
-    c.wormhole = Effect("wormhole", sounds::Wormhole());
-    c.switchOn = Effect("switch-on", sounds::SwitchOn());
-    c.teleportLift = Effect("teleport-lift", sounds::TeleportLift());
-    c.playerDeath = Effect("player-death", sounds::PlayerDeath());
-    c.starSuccess = Effect("star-success", sounds::StarSuccess());
-    c.starFail = Effect("star-fail", sounds::StarFail());
+    c.swipe = Effect("swipe", 0.18, sounds::Swipe);
+    c.starCollect = Effect("star-collect", 0.45, sounds::StarCollect);
+    c.batteryCollect = Effect("battery-collect", 0.4, sounds::BatteryCollect);
+    c.teleportWin = Effect("teleport-win", 1.2, sounds::TeleportWin);
+    c.buttonPlay = Effect("button-play", 0.2, sounds::ButtonPlay);
+    c.buttonRestart = Effect("button-restart", 0.2, sounds::ButtonRestart);
+    c.buttonBack = Effect("button-back", 0.2, sounds::ButtonBack);
+    c.buttonToggle = Effect("button-toggle", 0.15, sounds::ButtonToggle);
+    c.unitDeath = Effect("unit-death", 0.6, sounds::UnitDeath);
+    c.wormhole = Effect("wormhole", 0.5, sounds::Wormhole);
+    c.switchOn = Effect("switch-on", 0.25, sounds::SwitchOn);
+    c.teleportLift = Effect("teleport-lift", 2.0, sounds::TeleportLift);
+    c.playerDeath = Effect("player-death", 0.9, sounds::PlayerDeath);
+    c.starSuccess = Effect("star-success", 0.8, sounds::StarSuccess);
+    c.starFail = Effect("star-fail", 0.8, sounds::StarFail);
     c.music = {Track("drift", 64.0), Track("circuit", 72.0), Track("glow", 56.0)};
     return c;
 }

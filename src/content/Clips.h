@@ -1,5 +1,5 @@
-// The game's named sound clips and music tracks. Effects are synthesized when the clips are first asked
-// for; music tracks name Standard MIDI Files under the assets folder, rendered as they play.
+// The game's named sound clips and music tracks. Effects are synthesized when a sound device first
+// plays them (never in a run without sound); music tracks name Standard MIDI Files under the assets folder, rendered as they play.
 #pragma once
 
 #include <string>

@@ -32,15 +32,14 @@ void UnitMover::MoveToPosition(Vec3 target) {
         if (UnitAnimations* animations = unitAnimations.get()) animations->Stop_IdleAnimation();
 
     target_ = target;
-    const Ref<UnitMover> self(this);
+    // The step moves this mover's own object, and a tween dies with its object, so the callback can
+    // hold the mover itself: a closure this small is kept inside the callback, with nothing allocated.
     step_ = engine()
                 .tweens()
                 .Move(gameObject(), target, moveSpeed)
                 .SetSpeedBased()
                 .SetEase(Ease::Linear)
-                .OnComplete([self, target] {
-                    if (UnitMover* mover = self.get()) mover->Arrive(target);
-                });
+                .OnComplete([mover = this] { mover->Arrive(mover->target_); });
 }
 
 void UnitMover::Arrive(Vec3 target) {

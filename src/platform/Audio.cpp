@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 namespace ws {
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+    if (!synthesize) return samples;
+    static std::mutex making;
+    std::lock_guard lock(making);
+    if (!isMade_) {
+        made_ = synthesize();
+        isMade_ = true;
+    }
+    return made_;
+}
 
 AudioParam& AudioParam::operator=(float value) {
     if (value == value_) return *this;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ struct AudioClip {
     int sampleRate = 0;             // of samples
     std::vector<int16_t> samples{}; // mono
     std::string midiFile{};         // path; set for a streamed clip, whose samples are empty
+    // Makes the samples the first time a device asks for them, when set: a run without sound, or one
+    // that never plays the clip, never pays for them. The length is given beside it.
+    std::function<std::vector<int16_t>()> synthesize{};
+
+    // `samples`, or what `synthesize` made of them (once, on the first call).
+    const std::vector<int16_t>& Samples() const;
+
+    mutable std::vector<int16_t> made_{};
+    mutable bool isMade_ = false;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

@@ -61,7 +61,9 @@ protected:
     virtual void OnEnable() {}   // each time it becomes enabled and active
     virtual void OnDisable() {}  // each time it stops being enabled and active
     virtual void OnStart() {}    // once, before its first frame
-    virtual void OnUpdate() {}   // every frame
+    // Every frame. A component that keeps this one (does nothing each frame) is called once, then
+    // left out of the frame's walk.
+    virtual void OnUpdate() { updates_ = false; }
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
     virtual void OnTriggerExit(GameObject& /*other*/) {}
     virtual void OnDestroy() {}  // once, at the end of the frame its object was destroyed in
@@ -79,6 +81,7 @@ private:
     bool live_ = false;  // OnEnable has run and OnDisable has not
     bool started_ = false;
     bool destroyed_ = false;
+    bool updates_ = true;  // cleared by the base OnUpdate: nothing to do each frame
 };
 
 }  // namespace ws

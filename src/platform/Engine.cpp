@@ -156,16 +156,18 @@ std::shared_ptr<GameObject> Engine::DetachRoot(GameObject& o) {
 // ---- lifecycle ----
 
 namespace {
+// Collecting calls nothing of the game, so the hierarchy holds still while it is walked.
 void CollectComponents(GameObject& root, std::vector<std::shared_ptr<Component>>& out) {
     for (const auto& c : root.components()) out.push_back(c);
-    for (const auto& child : std::vector<std::shared_ptr<GameObject>>(root.children())) CollectComponents(*child, out);
+    for (const auto& child : root.children()) CollectComponents(*child, out);
 }
 }  // namespace
 
 void Engine::OnComponentAdded(Component& c) {
     c.order_ = nextComponentOrder_++;
-    components_.push_back(c.weak_from_this());
-    if (auto* box = dynamic_cast<BoxCollider*>(&c)) colliders_.push_back(std::static_pointer_cast<BoxCollider>(box->shared_from_this()));
+    unstarted_.push_back({c.weak_from_this(), &c});
+    updating_.push_back({c.weak_from_this(), &c});
+    if (dynamic_cast<BoxCollider*>(&c)) colliders_.push_back({c.weak_from_this(), &c});
     Refresh(c);
 }
 
@@ -197,10 +199,14 @@ void Engine::Disable(Component& c) {
     c.listening_.clear();
 }
 
+// The components are held on one list that keeps its room; a call made from an OnEnable below
+// stacks its own above this one's and takes them off again.
 void Engine::Activate(GameObject& root) {
-    std::vector<std::shared_ptr<Component>> list;
-    CollectComponents(root, list);
-    for (auto& c : list) Refresh(*c);
+    const std::size_t base = activating_.size();
+    CollectComponents(root, activating_);
+    const std::size_t end = activating_.size();
+    for (std::size_t i = base; i < end; ++i) Refresh(*activating_[i]);
+    activating_.resize(base);
 }
 
 void Engine::Deactivate(GameObject& root) { Activate(root); }
@@ -215,33 +221,43 @@ void Engine::MarkDestroyed(GameObject& o) {
 // The phase walks the components live when it began, held so that none goes while it runs; the list
 // keeps its room from frame to frame.
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachLive(const std::vector<Listed>& list, Fn&& fn) {
     live_.clear();
-    for (const auto& w : components_)
-        if (auto c = w.lock(); c && c->live_) live_.push_back(std::move(c));
+    for (const Listed& l : list)
+        if (!l.weak.expired() && l.raw->live_)
+            if (auto c = l.weak.lock()) live_.push_back(std::move(c));
     for (const auto& c : live_) fn(*c);
     live_.clear();
 }
 
+// A component leaves the list once started; one that is not live yet waits in it.
 void Engine::RunStarts() {
-    ForEachLive([](Component& c) {
+    if (unstarted_.empty()) return;
+    ForEachLive(unstarted_, [](Component& c) {
         if (c.live_ && !c.started_) {
             c.started_ = true;
             c.OnStart();
         }
     });
+    std::erase_if(unstarted_, [](const Listed& l) { return l.weak.expired() || l.raw->started_; });
 }
 
+// A component whose OnUpdate turned out to be the empty one leaves the list for good.
 void Engine::RunUpdates() {
-    ForEachLive([](Component& c) {
-        if (c.live_ && c.started_) c.OnUpdate();
+    bool idle = false;
+    ForEachLive(updating_, [&idle](Component& c) {
+        if (c.live_ && c.started_) {
+            c.OnUpdate();
+            idle = idle || !c.updates_;
+        }
     });
+    if (idle) std::erase_if(updating_, [](const Listed& l) { return l.weak.expired() || !l.raw->updates_; });
 }
 
 void Engine::RunTriggers() {
     liveColliders_.clear();
-    for (const auto& w : colliders_)
-        if (auto box = w.lock(); box && box->live_) liveColliders_.push_back(box.get());
+    for (const Listed& l : colliders_)
+        if (!l.weak.expired() && l.raw->live_) liveColliders_.push_back(static_cast<BoxCollider*>(l.raw));
     triggers_->Step(liveColliders_);
     liveColliders_.clear();
 }
@@ -341,6 +357,7 @@ void Engine::AdvanceSeconds(double seconds) {
 }
 
 void Engine::EndOfFrame() {
+    const bool destroyedAny = !destroyQueue_.empty();
     while (!destroyQueue_.empty()) {
         auto queue = std::exchange(destroyQueue_, {});
         for (auto& weak : queue) {
@@ -366,8 +383,11 @@ void Engine::EndOfFrame() {
             std::erase(keptObjects_, object.get());
         }
     }
-    std::erase_if(components_, [](const auto& w) { return w.expired(); });
-    std::erase_if(colliders_, [](const auto& w) { return w.expired(); });
+    if (destroyedAny) {
+        std::erase_if(unstarted_, [](const Listed& l) { return l.weak.expired(); });
+        std::erase_if(updating_, [](const Listed& l) { return l.weak.expired(); });
+        std::erase_if(colliders_, [](const Listed& l) { return l.weak.expired(); });
+    }
     std::erase_if(routines_, [](const auto& e) { return e->stopped || e->owner.expired(); });
 
     if (pendingScene_) {

@@ -132,6 +132,11 @@ private:
     friend class Component;
 
     struct RoutineEntry;
+    // Components go only on this thread, so the raw pointer may be read while the weak one holds.
+    struct Listed {
+        std::weak_ptr<Component> weak;
+        Component* raw;
+    };
 
     // Lifecycle plumbing used by GameObject and Component.
     void OnComponentAdded(Component& c);
@@ -153,7 +158,7 @@ private:
     void EndOfFrame();
     void RunTriggers();
     template <class Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(const std::vector<Listed>& list, Fn&& fn);
     GameObject& Build(const Template& t, GameObject* parent, bool useTemplateTransform);
     void FinishBuild(GameObject& root);  // the outermost build is done: bring its objects to life
 
@@ -166,10 +171,14 @@ private:
     std::unique_ptr<Input> input_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
-    std::vector<std::weak_ptr<Component>> components_;  // creation order
-    std::vector<std::weak_ptr<BoxCollider>> colliders_;  // the boxes among them, in the same order
+    // Creation order. A phase walks only its own list: the components not started yet, and those
+    // with work every frame, so a board full of pieces that wait for triggers costs the frame little.
+    std::vector<Listed> unstarted_;
+    std::vector<Listed> updating_;
+    std::vector<Listed> colliders_;  // the boxes, in creation order
     std::vector<std::shared_ptr<Component>> live_;       // the components a phase walks
     std::vector<BoxCollider*> liveColliders_;
+    std::vector<std::shared_ptr<Component>> activating_;  // what Activate brings to life, nested calls on top
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<GameObject*> keptObjects_;
     std::unique_ptr<Template> pendingScene_;

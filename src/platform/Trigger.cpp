@@ -20,10 +20,11 @@ Vec3 BoxCollider::WorldHalfExtents() const { return glm::abs(size * gameObject()
 
 Vec3 BoxCollider::WorldCenterAt(Vec3 objectPosition) const { return objectPosition + center * gameObject().lossyScale(); }
 
-// One box as this pass sees it; the shared pointers keep it alive through the callbacks.
+// One box as this pass sees it. Objects and components go only at the end of the frame, after the
+// pass, so plain pointers hold through the callbacks.
 struct Triggers::Box {
-    std::shared_ptr<BoxCollider> collider;
-    std::shared_ptr<GameObject> object;
+    BoxCollider* collider;
+    GameObject* object;
     uint64_t order = 0;
     Vec3 center{0.0f};
     Vec3 previous{0.0f};  // where the sweep starts: the last pass's center, or `center` when there is no path
@@ -104,7 +105,7 @@ std::size_t Triggers::IndexOf(uint64_t order) const {
 void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
     for (BoxCollider* raw : colliders) {
         if (!raw || !raw->isActiveAndEnabled() || raw->gameObject().destroyPending()) continue;
-        Box box{std::static_pointer_cast<BoxCollider>(raw->shared_from_this()), raw->gameObject().shared_from_this(), raw->order_};
+        Box box{raw, &raw->gameObject(), raw->order_};
         box.center = raw->WorldCenter();
         box.half = raw->WorldHalfExtents();
         box.previous = box.center;
@@ -114,17 +115,27 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         std::sort(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; });
 
     auto last = tracks_.begin();  // both lists are in creation order: one walk finds every box's track
+    unchanged_ = boxes_.size() == tracks_.size();
     for (Box& box : boxes_) {
         const GameObject* parent = box.object->parent();
-        const Track now{box.order, box.center, JumpsInHierarchy(*box.object), parent ? parent->id() : 0, box.collider};
+        Track now{box.order, box.center, box.half, JumpsInHierarchy(*box.object), parent ? parent->id() : 0, {}};
         while (last != tracks_.end() && last->order < box.order) ++last;
+        const bool seen = last != tracks_.end() && last->order == box.order;
+        // The track of a box still here moves on; only a new box needs a weak pointer made.
+        if (seen)
+            now.collider = std::move(last->collider);
+        else
+            now.collider = box.collider->weak_from_this();
         // A box seen for the first time, or moved by a jump or a new parent, has no path to sweep.
-        if (last != tracks_.end() && last->order == box.order && last->jumps == now.jumps && last->parentId == now.parentId)
+        if (seen && last->jumps == now.jumps && last->parentId == now.parentId)
             box.previous = last->center;
+        else
+            unchanged_ = false;
+        if (box.previous != box.center || !seen || last->half != box.half) unchanged_ = false;
         box.low = glm::min(box.previous, box.center) - box.half;
         box.high = glm::max(box.previous, box.center) + box.half;
         box.swept = Finite(box.low) && Finite(box.high);
-        nextTracks_.push_back(now);
+        nextTracks_.push_back(std::move(now));
     }
 }
 
@@ -143,6 +154,10 @@ void Triggers::TestPair(const Box& body, const Box& trigger) {
 // Only a trigger and a body make a pair. The triggers are sorted by column and depth, so each body
 // looks only at the triggers near its own path: the pass grows with the number of boxes, not pairs.
 void Triggers::FindOverlaps() {
+    if (unchanged_) {  // the same boxes where they were: last pass's pairs stand, and nothing crossed
+        nextOverlaps_ = overlaps_;
+        return;
+    }
     float width = 1e-3f, depth = 0.0f;  // the widest trigger path along x and along z
     for (const Box& b : boxes_) {
         if (!b.collider->isTrigger || !b.swept) continue;
@@ -183,7 +198,7 @@ void Triggers::Compare() {
         } else if (hasA != hasB) {
             const uint64_t gone = hasA ? key.b : key.a;
             auto track = std::lower_bound(tracks_.begin(), tracks_.end(), gone, [](const Track& t, uint64_t o) { return t.order < o; });
-            std::shared_ptr<BoxCollider> left = track != tracks_.end() && track->order == gone ? track->collider.lock() : nullptr;
+            std::shared_ptr<Component> left = track != tracks_.end() && track->order == gone ? track->collider.lock() : nullptr;
             if (left && !left->gameObject().destroyPending()) leaves_.push_back({hasA ? a : b, left->gameObject().shared_from_this()});
         }
     }

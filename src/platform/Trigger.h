@@ -59,9 +59,10 @@ private:
     struct Track {
         uint64_t order = 0;
         Vec3 center{0.0f};
+        Vec3 half{0.0f};
         uint64_t jumps = 0;     // jump count of the object and its ancestors
         uint64_t parentId = 0;  // a new parent moves the box without a path
-        std::weak_ptr<BoxCollider> collider;  // to tell a box that left the pass from one that went
+        std::weak_ptr<Component> collider;  // to tell a box that left the pass from one that went
     };
     struct Leave {
         std::size_t stay = 0;  // the box that is still live
@@ -94,6 +95,7 @@ private:
     std::vector<PairKey> nextOverlaps_, crossings_, exits_, entries_, crossed_;
     std::vector<Leave> leaves_;
     std::vector<std::shared_ptr<Component>> listeners_;
+    bool unchanged_ = false;  // this pass has the last one's boxes, none moved or resized
 };
 
 }  // namespace ws

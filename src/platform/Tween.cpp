@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/BlockPool.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -646,7 +647,7 @@ Tweens::~Tweens() { KillAll(); }
 
 std::shared_ptr<TweenState> Tweens::NewState(GameObject& target, TweenProperty property, Vec3 goal, float duration) {
     if (!engine_ && &target.engine().tweens() == this) engine_ = &target.engine();
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(BlockPool<TweenState>());
     s->property = property;
     s->target = &target;
     s->goal = goal;
@@ -689,7 +690,7 @@ Tween Tweens::Scale(GameObject& target, Vec3 to, float duration) {
 }
 
 Tween Tweens::Sequence() {
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(BlockPool<TweenState>());
     s->isSequence = true;
     return Add(s);
 }

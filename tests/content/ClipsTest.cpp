@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "content/Clips.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace ws::content {
 namespace {
@@ -18,9 +21,9 @@ namespace {
 // Energy in 24 bands spaced evenly in pitch from 60 Hz to 16 kHz, normalised to unit length.
 std::vector<double> BandProfile(const AudioClip& clip) {
     std::size_t n = 1;
-    while (n < clip.samples.size()) n *= 2;
+    while (n < clip.Samples().size()) n *= 2;
     std::vector<std::complex<double>> x(n);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) x[i] = clip.samples[i] / 32768.0;
+    for (std::size_t i = 0; i < clip.Samples().size(); ++i) x[i] = clip.Samples()[i] / 32768.0;
     for (std::size_t i = 1, j = 0; i < n; ++i) {  // iterative radix-2 FFT
         std::size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -68,24 +71,24 @@ TEST(ClipsTest, EveryEffectSoundsForItsLengthBelowFullScale) {
         SCOPED_TRACE(clip->name);
         EXPECT_TRUE(names.insert(clip->name).second) << "two clips share a name";
         EXPECT_EQ(clip->sampleRate, 44100);
-        ASSERT_FALSE(clip->samples.empty());
-        EXPECT_DOUBLE_EQ(clip->length, static_cast<double>(clip->samples.size()) / clip->sampleRate);
+        ASSERT_FALSE(clip->Samples().empty());
+        EXPECT_DOUBLE_EQ(clip->length, static_cast<double>(clip->Samples().size()) / clip->sampleRate);
         EXPECT_GE(clip->length, 0.05);
         EXPECT_LE(clip->length, 2.0);
 
         double sum = 0.0;
         int peak = 0;
-        for (int16_t s : clip->samples) {
+        for (int16_t s : clip->Samples()) {
             sum += static_cast<double>(s) * s;
             peak = std::max(peak, std::abs(static_cast<int>(s)));
         }
-        const double rms = std::sqrt(sum / static_cast<double>(clip->samples.size())) / 32768.0;
+        const double rms = std::sqrt(sum / static_cast<double>(clip->Samples().size())) / 32768.0;
         EXPECT_GT(rms, 0.01) << "silent";
         EXPECT_LT(peak, 32767 / 2 + 64) << "louder than -6 dBFS";  // effects sit on the music, never clip
         EXPECT_GT(peak, 32767 / 4) << "quieter than -12 dBFS";
         // A soft attack and a clean end: no step at either end.
-        EXPECT_LT(std::abs(clip->samples.front()), 2000);
-        EXPECT_EQ(clip->samples.back(), 0);
+        EXPECT_LT(std::abs(clip->Samples().front()), 2000);
+        EXPECT_EQ(clip->Samples().back(), 0);
     }
 }
 
@@ -101,7 +104,31 @@ TEST(ClipsTest, EveryEffectIsToldApartByItsSpectrum) {
 TEST(ClipsTest, SynthesisIsTheSameEveryRun) {
     const GameClips again = MakeClips();
     const auto first = Clips().effects(), second = again.effects();
-    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i]->samples, second[i]->samples) << first[i]->name;
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i]->Samples(), second[i]->Samples()) << first[i]->name;
+}
+
+}  // namespace
+}  // namespace ws::content
+
+namespace ws::content {
+namespace {
+
+// Without a sound device nothing is synthesized: the headless backend plays a clip by its length.
+TEST(ClipsTest, EffectsAreMadeOnlyWhenADeviceAsksForTheirSamples) {
+    const GameClips fresh = MakeClips();
+    Engine engine({.echoLog = false}, HeadlessServices());
+    auto& source = engine.CreateObject("Effect").AddComponent<AudioSource>();
+    for (const AudioClipPtr& clip : fresh.effects()) {
+        source.clip = clip;
+        source.Play();
+        EXPECT_TRUE(source.isPlaying()) << clip->name;
+        EXPECT_FALSE(clip->isMade_) << clip->name << " was synthesized for a run without sound";
+    }
+    const AudioClipPtr& swipe = fresh.swipe;
+    const std::vector<int16_t>& samples = swipe->Samples();
+    EXPECT_TRUE(swipe->isMade_);
+    EXPECT_EQ(&samples, &swipe->Samples()) << "made once";
+    EXPECT_EQ(samples, Clips().swipe->Samples());
 }
 
 }  // namespace

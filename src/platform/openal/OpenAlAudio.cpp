@@ -140,7 +140,7 @@ ALuint OpenAlAudio::BufferOf(const AudioClipPtr& clip) {
     }
     Buffer b{clip, 0};
     alGenBuffers(1, &b.buffer);
-    alBufferData(b.buffer, AL_FORMAT_MONO16, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+    alBufferData(b.buffer, AL_FORMAT_MONO16, clip->Samples().data(), static_cast<ALsizei>(clip->Samples().size() * sizeof(int16_t)), clip->sampleRate);
     buffers_.emplace(clip.get(), b);
     return b.buffer;
 }
@@ -156,7 +156,7 @@ void OpenAlAudio::Play(AudioSource& source) {
         music_->Play(clip->midiFile, source.loop, source.volume, source.pitch);
         return;
     }
-    if (clip->samples.empty() || clip->sampleRate <= 0 || voices_.empty()) return;
+    if (clip->Samples().empty() || clip->sampleRate <= 0 || voices_.empty()) return;
     Voice& v = FreeVoice();
     v.owner = source.weak_from_this();
     v.key = &source;
