@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "content/Looks.h"
 #include "content/Scene.h"
 #include "platform/Engine.h"
 
@@ -12,6 +13,7 @@ content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolde
     for (const auto& e : catalogue.errors) engine.log().Error(e);
     for (const auto& f : catalogue.faults) engine.log().Warning(f);  // the level plays; its piece says more
     for (const auto& w : catalogue.warnings) engine.log().Warning(w);
+    content::AddLooks(engine.meshes());
     content::SceneSettings scene;
     scene.levels = catalogue.levels;
     scene.menu = catalogue.menu;

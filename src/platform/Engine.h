@@ -35,6 +35,7 @@
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Mesh.h"
 #include "platform/Screen.h"
 #include "platform/Store.h"
 #include "platform/Random.h"
@@ -124,6 +125,8 @@ public:
     AdService& ads() { return *services_.ads; }
     Display& display() { return *services_.display; }
     Renderer* renderer() { return services_.renderer.get(); }
+    // The looks of the pieces by mesh name, which the game adds and a renderer draws.
+    MeshLibrary& meshes() { return meshes_; }
     // The window asked to close; the run that steps the engine ends.
     bool quitRequested() const { return quitRequested_; }
 
@@ -166,6 +169,7 @@ private:
     EngineServices services_;
     Log log_;
     Random random_;
+    MeshLibrary meshes_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Triggers> triggers_;
     std::unique_ptr<Input> input_;

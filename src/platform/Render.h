@@ -18,14 +18,15 @@ struct Material {
 };
 
 // Every shape stands on its object's origin: x and z span -size/2 .. size/2, y spans 0 .. size.y.
-// The shapes, and what each material index colours, are listed in platform/gl/Shapes.h.
+// The meshes are the engine's MeshLibrary's (platform/Mesh.h); the game's pieces are listed in
+// content/Looks.h with what each material index colours.
 class MeshRenderer : public Component {
 public:
     std::string mesh = "cube";  // which shape a renderer draws: block, unit, star, pad, switch ...
     Vec3 size{1.0f};            // the shape's extent in the object's local units
     std::vector<Material> materials{Material{}};
     // A mark of its own for players who cannot tell the colours apart: the rings of a pad pair, the
-    // pips of a switch and of the walls it drives; 0 shows none.
+    // pips of a switch and of the walls it drives; 0 shows none. The mesh's look says what it adds.
     int mark = 0;
 
     // The first material, as this renderer's own copy.

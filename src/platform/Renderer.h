@@ -1,5 +1,6 @@
-// The renderer seam: draws what the scene holds (meshes, particles, the interface, the camera's view)
-// and captures it as a picture. It owns nothing of the game. A GL context must be current on every call.
+// The renderer seam: draws what the scene holds (meshes by name from the engine's MeshLibrary,
+// particles, the interface, the camera's view) and captures it as a picture. It owns nothing of the
+// game and knows no piece. A GL context must be current on every call.
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ public:
     // logged as a warning and returns false.
     virtual bool WritePng(Engine& engine, const std::string& path, int width, int height) = 0;
 
-    // The grid debug view: a sphere on every cell of the live board, white when free, red when taken.
+    // The debug view: what the scene's debug drawers hand over (the board's cells as spheres, white
+    // when free, red when taken).
     virtual void SetDebugGrid(bool on) = 0;
     virtual bool debugGrid() const = 0;
 };

@@ -140,7 +140,7 @@ private:
     bool Ready(Engine& engine) {
         if (created_) return usable_;
         created_ = true;
-        const bool sceneOk = scene_.Create(options_.gles, engine.log());
+        const bool sceneOk = scene_.Create(options_.gles, engine.meshes(), engine.log());
         const bool uiOk = ui_.Create(options_.gles, options_.fontFolder, engine.log());
         usable_ = sceneOk && uiOk;
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -10,8 +10,6 @@ namespace ws::gl {
 
 namespace {
 
-constexpr Color kMarkColor{0.97f, 0.97f, 1.0f, 1};
-
 Color Tint(Color c) { return {c.r + (1 - c.r) * 0.7f, c.g + (1 - c.g) * 0.7f, c.b + (1 - c.b) * 0.7f, c.a}; }
 
 void AddMesh(FrameScene& out, const std::string& shape, const glm::mat4& model, Color c0, Color c1) {
@@ -19,24 +17,6 @@ void AddMesh(FrameScene& out, const std::string& shape, const glm::mat4& model, 
     const Vec3 p(model[3]);
     out.boundsMin = glm::min(out.boundsMin, p);
     out.boundsMax = glm::max(out.boundsMax, p);
-}
-
-// Rings on a pad, one more for each later pair; pips along the front edge of a switch or a wall's plate.
-void AddMarks(FrameScene& out, const MeshRenderer& r, const glm::mat4& model) {
-    const int n = std::min(r.mark, 5);
-    if (r.mesh == "pad") {
-        for (int i = 0; i < n; ++i) {
-            const float f = 0.85f * static_cast<float>(i + 1) / static_cast<float>(n + 1) + 0.1f;
-            AddMesh(out, "ring", glm::scale(glm::translate(model, {0, 0.6f, 0}), {f, 0.5f, f}), kMarkColor, kMarkColor);
-        }
-        return;
-    }
-    const float top = r.mesh == "switch" ? 0.35f : r.mesh == "wall-base" ? 1.0f : -1.0f;
-    if (top < 0) return;
-    for (int i = 0; i < n; ++i) {
-        const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(n - 1)) * 0.2f;
-        AddMesh(out, "pip", glm::scale(glm::translate(model, {x, top, -0.36f}), {0.15f, 0.6f, 0.15f}), kMarkColor, kMarkColor);
-    }
 }
 
 void AddFloor(FrameScene& out, const FloorTiles& f, const glm::mat4& world) {
@@ -53,7 +33,8 @@ void AddFloor(FrameScene& out, const FloorTiles& f, const glm::mat4& world) {
     out.cellSize = cs;
 }
 
-void Visit(const GameObject& o, const glm::mat4& parent, bool withDebug, FrameScene& out, uint64_t& cameraId) {
+void Visit(const GameObject& o, const glm::mat4& parent, bool withDebug, const MeshLibrary& library, std::vector<MeshMark>& marks,
+           FrameScene& out, uint64_t& cameraId) {
     if (!o.activeSelf()) return;
     const glm::mat4 world = glm::scale(parent * glm::translate(glm::mat4(1.0f), o.localPosition()) * glm::mat4_cast(o.localRotation()),
                                        o.localScale());
@@ -67,7 +48,11 @@ void Visit(const GameObject& o, const glm::mat4& parent, bool withDebug, FrameSc
             const Color c0 = r->materials.empty() ? Color{} : r->materials[0].color;
             const Color c1 = r->materials.size() > 1 ? r->materials[1].color : Tint(c0);
             AddMesh(out, r->mesh, model, c0, c1);
-            if (r->mark > 0) AddMarks(out, *r, model);
+            if (r->mark > 0) {
+                marks.clear();
+                library.Marks(r->mesh, r->mark, marks);
+                for (const MeshMark& m : marks) AddMesh(out, m.mesh, model * m.place, m.color, m.color);
+            }
         } else if (auto* e = dynamic_cast<ParticleEffect*>(raw)) {
             out.effects.push_back({e, Vec3(world[3])});
         } else if (auto* cam = dynamic_cast<Camera*>(raw)) {
@@ -86,15 +71,17 @@ void Visit(const GameObject& o, const glm::mat4& parent, bool withDebug, FrameSc
         }
     }
     if (image || text) out.ui.push_back({&o, image, text});
-    for (const auto& child : o.children()) Visit(*child, world, withDebug, out, cameraId);
+    for (const auto& child : o.children()) Visit(*child, world, withDebug, library, marks, out, cameraId);
 }
 
 }  // namespace
 
 void GatherScene(Engine& engine, bool withDebug, FrameScene& out) {
     out = FrameScene{};
+    out.library = &engine.meshes();
     uint64_t cameraId = 0;
-    for (const GameObject* root : engine.roots()) Visit(*root, glm::mat4(1.0f), withDebug, out, cameraId);
+    std::vector<MeshMark> marks;
+    for (const GameObject* root : engine.roots()) Visit(*root, glm::mat4(1.0f), withDebug, engine.meshes(), marks, out, cameraId);
 }
 
 }  // namespace ws::gl

@@ -16,6 +16,7 @@ namespace ws {
 class Engine;
 class GameObject;
 class Image;
+class MeshLibrary;
 class Text;
 }  // namespace ws
 
@@ -40,11 +41,12 @@ struct EffectItem {
 
 struct FrameScene {
     const Camera* camera = nullptr;
-    std::map<std::string, std::vector<MeshInstance>> meshes;  // by shape name as the content gives it
+    MeshLibrary* library = nullptr;  // the engine's: what each mesh name is
+    std::map<std::string, std::vector<MeshInstance>> meshes;  // by mesh name, with the marks they carry
     std::vector<EffectItem> effects;
     std::vector<UiItem> ui;
     std::vector<DebugSphere> debug;
-    float cellSize = 1.0f;  // of the live board's floor: particles are sized in cells
+    float cellSize = 1.0f;  // of the floor's cells: particles are sized in cells
     Vec3 boundsMin{1e30f}, boundsMax{-1e30f};  // of every mesh's origin, for the shadow's reach
 };
 

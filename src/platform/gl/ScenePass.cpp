@@ -8,7 +8,6 @@
 
 #include "platform/Log.h"
 #include "platform/gl/GlUtil.h"
-#include "platform/gl/Shapes.h"
 
 namespace ws::gl {
 
@@ -174,7 +173,7 @@ void PointInstances(std::size_t offset) {
 
 }  // namespace
 
-bool ScenePass::Create(bool gles, Log& log) {
+bool ScenePass::Create(bool gles, MeshLibrary& library, Log& log) {
     lit_ = CompileProgram(kLitVertex, kLitFragment, gles, log, "lit");
     depth_ = CompileProgram(kDepthVertex, kDepthFragment, gles, log, "shadow");
     background_ = CompileProgram(kBackgroundVertex, kBackgroundFragment, gles, log, "background");
@@ -202,13 +201,13 @@ bool ScenePass::Create(bool gles, Log& log) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!shadowOk) log.Warning("Renderer: the shadow map framebuffer is not complete; the board is drawn without shadows");
 
-    // The particle quad shares the shape table's mesh.
-    const GpuShape& quad = Shape("quad", log);
+    // The particle quad is the engine's own mesh.
+    const GpuShape& quad = Shape("quad", library, log);
     glGenVertexArrays(1, &spriteVao_);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad.vertices);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices);
     glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
     glEnableVertexAttribArray(3);
@@ -237,26 +236,27 @@ void ScenePass::Destroy() {
     glDeleteTextures(1, &shadowTexture_);
 }
 
-const ScenePass::GpuShape& ScenePass::Shape(const std::string& name, Log& log) {
+const ScenePass::GpuShape& ScenePass::Shape(const std::string& name, MeshLibrary& library, Log& log) {
     if (auto it = shapes_.find(name); it != shapes_.end()) return it->second;
-    ShapeMesh mesh;
-    if (!BuildShape(name, mesh)) {
+    const MeshData* found = library.Find(name);
+    if (!found) {
         log.Warning("Renderer: no shape named \"" + name + "\"; it is drawn as a cube");
-        BuildShape("cube", mesh);
+        found = library.Find("cube");
     }
+    const MeshData& mesh = *found;
     GpuShape s;
     s.count = static_cast<GLsizei>(mesh.indices.size());
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ShapeVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offsetof(ShapeVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offsetof(ShapeVertex, material)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, material)));
     glGenBuffers(1, &s.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
@@ -279,25 +279,25 @@ void ScenePass::UploadInstances(const FrameScene& scene) {
     Upload(GL_ARRAY_BUFFER, instances_, all.data(), all.size() * sizeof(MeshInstance), instanceBytes_);
 }
 
-// The floor and the flat marks on it only receive shadows; leaving them out of the shadow map spares
-// most of its pixels.
-bool CastsShadow(const std::string& shape) { return shape != "tile" && shape != "slab" && shape != "ring" && shape != "pip"; }
-
 // The pieces go first and the floor last, under them, so that the depth test spares the shading of
-// the floor hidden by pieces and of the slab hidden by tiles.
+// the floor hidden by pieces and of the slab hidden by tiles. The floor and the flat marks on it only
+// receive shadows; leaving them out of the shadow map spares most of its pixels.
 void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) {
+    MeshLibrary& library = *scene.library;
     const auto draw = [&](const std::string& name, const std::vector<MeshInstance>& list) {
-        const GpuShape& s = Shape(name, log);
+        const GpuShape& s = Shape(name, library, log);
         glBindVertexArray(s.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
         PointInstances(firstInstance_[name] * sizeof(MeshInstance));
         glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
     };
-    for (const auto& [name, list] : scene.meshes)
-        if (name != "tile" && name != "slab" && (!castersOnly || CastsShadow(name))) draw(name, list);
+    for (const auto& [name, list] : scene.meshes) {
+        const MeshLayer layer = library.Layer(name);
+        if (layer == MeshLayer::Piece || (layer == MeshLayer::FlatMark && !castersOnly)) draw(name, list);
+    }
     if (!castersOnly)
-        for (const char* floor : {"tile", "slab"})
-            if (auto it = scene.meshes.find(floor); it != scene.meshes.end()) draw(it->first, it->second);
+        for (const auto& [name, list] : scene.meshes)
+            if (library.Layer(name) == MeshLayer::Floor) draw(name, list);
     glBindVertexArray(0);
 }
 
@@ -307,7 +307,7 @@ void ScenePass::DrawDebug(const FrameScene& scene, Log& log) {
     glDisable(GL_DEPTH_TEST);
     glUseProgram(lit_);
     glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 1.0f);
-    const GpuShape& s = Shape("sphere", log);
+    const GpuShape& s = Shape("sphere", *scene.library, log);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     PointInstances(debugFirst_ * sizeof(MeshInstance));
@@ -365,7 +365,7 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glViewport(0, 0, width, height);
     DrawBackground(scene.camera);
-    if (!scene.camera || scene.meshes.empty()) return;
+    if (!scene.camera || !scene.library || scene.meshes.empty()) return;
 
     // The camera frames the reference frame; the drawable around it shows more of the same view.
     const glm::mat4 fit = glm::scale(glm::mat4(1.0f), {kReferenceWidth * frame.scale / static_cast<float>(width),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mesh.h"
 #include "platform/Ui.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/SceneGather.h"
@@ -20,7 +21,8 @@ namespace ws::gl {
 
 class ScenePass {
 public:
-    bool Create(bool gles, Log& log);
+    // The library gives the particles' quad; the scene's gives every other mesh.
+    bool Create(bool gles, MeshLibrary& library, Log& log);
     void Destroy();
     // Draws into the framebuffer bound now, of W x H pixels, with the reference frame placed at `frame`.
     void Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,
@@ -31,7 +33,8 @@ private:
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei count = 0;
     };
-    const GpuShape& Shape(const std::string& name, Log& log);
+    // The mesh of a name, uploaded on first use; an unknown name is drawn as a cube.
+    const GpuShape& Shape(const std::string& name, MeshLibrary& library, Log& log);
     void UploadInstances(const FrameScene& scene);
     void DrawShapes(const FrameScene& scene, Log& log, bool castersOnly);
     void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);

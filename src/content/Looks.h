@@ -1,7 +1,7 @@
-// The shapes a MeshRenderer names, as triangle meshes with normals. Every shape stands on its origin
-// inside the unit box (x and z from -0.5 to 0.5, y from 0 to 1) and is stretched to the renderer's size.
-// Each vertex says which of the renderer's materials colours it; a missing material 1 is a light tint of
-// material 0.
+// How each of the game's pieces looks: its mesh as vertex data and the marks it carries, by the name a
+// piece's MeshRenderer gives. Every shape stands on its origin inside the unit box (x and z from -0.5
+// to 0.5, y from 0 to 1) and is stretched to the renderer's size. Material 1, when a renderer gives
+// none, is a light tint of material 0.
 //
 //   name            shape                                        material 0        material 1
 //   block           chunky block with bevelled edges             stone             -
@@ -18,34 +18,16 @@
 //   block-play      menu block top with a play triangle          top               glyph
 //   block-select    menu block top with a grid of four squares   top               glyph
 //   block-settings  menu block top with a gear                   top               glyph
-//   cube            plain box                                    all               -
-// The renderer's own: tile and slab (the floor), ring and pip (colour-blind marks), sphere (debug view),
-// and quad (a camera-facing square for particles).
+//   ring, pip       the marks: rings on a pad, pips on a switch and on its walls' plates
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+namespace ws {
+class MeshLibrary;
+}
 
-#include "core/Types.h"
+namespace ws::content {
 
-namespace ws::gl {
+// Adds every piece's look to the library.
+void AddLooks(MeshLibrary& library);
 
-struct ShapeVertex {
-    Vec3 position;
-    Vec3 normal;
-    float material;  // 0 or 1
-};
-
-struct ShapeMesh {
-    std::vector<ShapeVertex> vertices;
-    std::vector<uint32_t> indices;
-};
-
-// The mesh of a known shape; false for a name not in the table above.
-bool BuildShape(const std::string& name, ShapeMesh& out);
-
-// Every name BuildShape knows, content shapes first.
-const std::vector<std::string>& ShapeNames();
-
-}  // namespace ws::gl
+}  // namespace ws::content
