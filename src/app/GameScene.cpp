@@ -9,7 +9,10 @@
 namespace ws::app {
 
 content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder, const content::Tuning& tuning) {
-    content::Catalogue catalogue = content::LoadCatalogue(levelsFolder.empty() ? content::DefaultLevelsFolder() : levelsFolder);
+    return BuildGameScene(engine, content::LoadCatalogue(levelsFolder.empty() ? content::DefaultLevelsFolder() : levelsFolder), tuning);
+}
+
+content::Catalogue BuildGameScene(Engine& engine, content::Catalogue catalogue, const content::Tuning& tuning) {
     for (const auto& e : catalogue.errors) engine.log().Error(e);
     for (const auto& f : catalogue.faults) engine.log().Warning(f);  // the level plays; its piece says more
     for (const auto& w : catalogue.warnings) engine.log().Warning(w);

@@ -15,5 +15,7 @@ namespace ws::app {
 
 // `levelsFolder` empty: the default folder.
 content::Catalogue BuildGameScene(Engine& engine, const std::string& levelsFolder, const content::Tuning& tuning = {});
+// The same from a catalogue already read.
+content::Catalogue BuildGameScene(Engine& engine, content::Catalogue catalogue, const content::Tuning& tuning = {});
 
 }  // namespace ws::app

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "app/LevelsFolder.h"
 #include "content/Catalogue.h"
 #include "content/LevelFile.h"
 
@@ -30,14 +31,16 @@ bool AddFolder(const std::string& folder, std::vector<NamedLevel>& out, std::str
 }  // namespace
 
 bool ResolveLevels(const std::string& levels, const std::vector<std::string>& targets, std::vector<NamedLevel>& out, std::string& error) {
-    const std::string folder = levels.empty() ? content::DefaultLevelsFolder() : levels;
-    if (targets.empty()) return AddFolder(folder, out, error);
+    // The catalogue folder is looked up only when a target needs it: level files play from anywhere.
+    std::string folder;
+    if (targets.empty()) return ChooseLevelsFolder(levels, folder, error) && AddFolder(folder, out, error);
     for (const std::string& target : targets) {
         if (std::filesystem::is_directory(target)) {
             if (!AddFolder(target, out, error)) return false;
         } else if (std::filesystem::exists(target)) {
             out.push_back(Read(target, -1));
         } else if (!target.empty() && target.size() < 7 && std::all_of(target.begin(), target.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            if (folder.empty() && !ChooseLevelsFolder(levels, folder, error)) return false;
             const content::Catalogue catalogue = content::LoadCatalogue(folder);
             const auto id = static_cast<std::size_t>(std::stoi(target));
             if (id >= catalogue.files.size() || catalogue.files[id].empty()) {

@@ -8,6 +8,7 @@
 
 #include "app/Commands.h"
 #include "app/HeadlessGame.h"
+#include "app/LevelsFolder.h"
 #include "app/Script.h"
 #include "content/Tuning.h"
 
@@ -80,8 +81,17 @@ int RunHeadless(const RunOptions& options) {
         }
     }
 
-    HeadlessGame game({.levelsFolder = options.levels, .saveFile = options.save, .seed = options.seed,
+    std::string levels, error;
+    if (!ChooseLevelsFolder(options.levels, levels, error)) {
+        std::fprintf(stderr, "warpslide: %s\n", error.c_str());
+        return 1;
+    }
+    HeadlessGame game({.levelsFolder = levels, .saveFile = options.save, .seed = options.seed,
                        .frameTime = options.frameTime, .echoLog = options.log, .tuning = tuning});
+    if (!CatalogueIsPlayable(game.catalogue(), levels, error)) {
+        std::fprintf(stderr, "warpslide: %s\n", error.c_str());
+        return 1;
+    }
     if (options.script.empty()) {
         game.Frames(options.frames);
         record << game.Snapshot().dump() << '\n';
@@ -93,7 +103,7 @@ int RunHeadless(const RunOptions& options) {
     if (!lastSnapshot) game.StopRecording();
     for (const ScriptLine& line : script.lines) {
         if (line.kind == ScriptLine::Kind::Quit) break;
-        std::string error;
+        error.clear();
         const bool done = Execute(game, line, record, error);
         if (&line == lastSnapshot) game.StopRecording();
         if (!done) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/DataFolder.h"
 #include "content/JsonText.h"
 #include "content/LevelFile.h"
 
@@ -107,11 +108,8 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
 
 std::string DefaultLevelsFolder() {
     if (const char* env = std::getenv("WARPSLIDE_LEVELS"); env && *env) return env;
-#ifdef WS_SOURCE_DIR
-    return std::string(WS_SOURCE_DIR) + "/levels";
-#else
-    return "levels";
-#endif
+    const DataLookup data = FindDataFolder();
+    return data.folder.empty() ? std::string() : (std::filesystem::path(data.folder) / "levels").string();
 }
 
 }  // namespace ws::content

@@ -33,7 +33,7 @@ Catalogue LoadCatalogue(const std::string& folder);
 // files are read from `folder`.
 Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, const std::string& folder);
 
-// The levels folder next to the program's sources, or $WARPSLIDE_LEVELS when set.
+// $WARPSLIDE_LEVELS when set, else levels/ of the data folder (content/DataFolder.h); empty when none is found.
 std::string DefaultLevelsFolder();
 
 }  // namespace ws::content

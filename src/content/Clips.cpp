@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "content/DataFolder.h"
 #include "content/EffectSounds.h"
 #include "content/Synth.h"
 
@@ -63,11 +65,8 @@ const GameClips& Clips() {
 
 std::string DefaultAssetsFolder() {
     if (const char* env = std::getenv("WARPSLIDE_ASSETS"); env && *env) return env;
-#ifdef WS_SOURCE_DIR
-    return std::string(WS_SOURCE_DIR) + "/assets";
-#else
-    return "assets";
-#endif
+    const DataLookup data = FindDataFolder();
+    return data.folder.empty() ? std::string("assets") : (std::filesystem::path(data.folder) / "assets").string();
 }
 
 }  // namespace ws::content

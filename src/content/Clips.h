@@ -24,7 +24,7 @@ const GameClips& Clips();
 // A fresh set, synthesized again (what start-up costs).
 GameClips MakeClips();
 
-// Where the music files are: $WARPSLIDE_ASSETS, else the source tree's assets folder.
+// Where the music files are: $WARPSLIDE_ASSETS, else assets/ of the data folder (content/DataFolder.h).
 std::string DefaultAssetsFolder();
 
 }  // namespace ws::content

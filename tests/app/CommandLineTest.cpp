@@ -1,6 +1,7 @@
 // The program's command line: validate's exit codes and messages, run's flags and records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -102,6 +103,60 @@ TEST(RunTest, ARecordGoesToItsFileAndAFailedClickNamesItsLine) {
     EXPECT_EQ(run.out, "");
     const std::string record = ReadAll(folder / "r.jsonl");
     EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << "the snapshot before the fault is kept";
+    fs::remove_all(folder);
+}
+
+// A run with nothing to play says which folder and what is missing, and fails, instead of opening on an
+// empty home screen.
+struct Unplayable {
+    const char* name;
+    std::string catalogue;  // written as the folder's catalogue.json; empty: no catalogue.json at all
+    const char* says;
+};
+
+class UnplayableLevelsTest : public ::testing::TestWithParam<Unplayable> {};
+
+TEST_P(UnplayableLevelsTest, ExitsOneNamingTheFolder) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("warpslide-unplayable-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    fs::create_directories(folder);
+    if (!GetParam().catalogue.empty()) std::ofstream(folder / "catalogue.json") << GetParam().catalogue;
+    for (const char* command : {"run --headless --frames 2 --levels ", "play --levels "}) {
+        const ProgramRun run = RunProgram(command + folder.string());
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err.rfind("warpslide: the levels folder " + folder.string() + " cannot be played: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnplayableLevelsTest,
+    ::testing::Values(Unplayable{"empty", "", "it holds no catalogue.json"},
+                      Unplayable{"no-menu", R"({"levels": ["01.tmj"]})", "the home board is missing"},
+                      Unplayable{"no-levels", R"({"menu": ")" + std::string(WS_LEVELS_DIR) + R"(/menu.tmj", "levels": []})",
+                                 "its catalogue.json lists no levels"},
+                      Unplayable{"levels-missing", R"({"menu": ")" + std::string(WS_LEVELS_DIR) + R"(/menu.tmj", "levels": ["gone.tmj"]})",
+                                 "none of the 1 levels its catalogue.json lists loads: "}),
+    [](const ::testing::TestParamInfo<Unplayable>& p) { std::string n = p.param.name; std::replace(n.begin(), n.end(), '-', '_'); return n; });
+
+// A copy of the program away from every data folder: where it looked, exit 1; WARPSLIDE_DATA puts it right.
+TEST(RunTest, AProgramWithoutDataSaysWhereItLookedAndTheVariableFindsIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("warpslide-nodata-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "bin");
+    fs::copy_file(WS_PROGRAM, folder / "bin/warpslide", fs::copy_options::overwrite_existing);
+    const std::string program = (folder / "bin/warpslide").string();
+    const ProgramRun lost = RunProgram("run --headless --frames 1", "env -u WARPSLIDE_DATA -u WARPSLIDE_LEVELS ", program);
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_EQ(lost.err.rfind("warpslide: no levels found: WARPSLIDE_DATA (not set); " + (folder / "share/warpslide").string(), 0), 0u) << lost.err;
+
+    fs::create_directories(folder / "data");
+    fs::create_directory_symlink(fs::path(WS_LEVELS_DIR), folder / "data/levels");
+    const ProgramRun found = RunProgram("run --headless --frames 1", "WARPSLIDE_DATA=" + (folder / "data").string() + " ", program);
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_NE(found.out.find("\"HomeScreenOpen\""), std::string::npos) << found.out;
     fs::remove_all(folder);
 }
 

@@ -24,12 +24,13 @@ inline std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-// `arguments` go to a shell as written, after `launcher` (such as a change of user); standard input is empty.
-inline ProgramRun RunProgram(const std::string& arguments, const std::string& launcher = "") {
+// `arguments` go to a shell as written, after `launcher` (such as a change of user or of the environment)
+// and `program`; standard input is empty.
+inline ProgramRun RunProgram(const std::string& arguments, const std::string& launcher = "", const std::string& program = WS_PROGRAM) {
     namespace fs = std::filesystem;
     static int runs = 0;
     const fs::path base = fs::temp_directory_path() / ("warpslide-program-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-    const std::string command = launcher + WS_PROGRAM + " " + arguments + " </dev/null >" + base.string() + ".out 2>" + base.string() + ".err";
+    const std::string command = launcher + program + " " + arguments + " </dev/null >" + base.string() + ".out 2>" + base.string() + ".err";
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

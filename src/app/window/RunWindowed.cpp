@@ -6,6 +6,7 @@
 #include "app/AdOverlay.h"
 #include "app/Commands.h"
 #include "app/GameScene.h"
+#include "app/LevelsFolder.h"
 #include "app/Script.h"
 #include "app/window/WindowLoop.h"
 #include "app/window/WindowScript.h"
@@ -40,9 +41,15 @@ int RunWindowed(const PlayOptions& options) {
     Script script;
     if (!options.script.empty() && !ReadScript(options.script, script)) return 1;
 
+    std::string levels, error;
+    // Nothing to play is told before a window opens.
+    content::Catalogue catalogue;
+    if (!ChooseLevelsFolder(options.levels, levels, error) || !CatalogueIsPlayable(catalogue = content::LoadCatalogue(levels), levels, error)) {
+        std::fprintf(stderr, "warpslide: %s\n", error.c_str());
+        return 1;
+    }
     EngineServices services;
     WindowBackends backends;
-    std::string error;
     if (!MakeWindowServices(options, services, backends, error)) {
         std::fprintf(stderr, "no display: try `warpslide run --headless` or run under xvfb-run\n");
         return 1;
@@ -51,7 +58,7 @@ int RunWindowed(const PlayOptions& options) {
     backends.input->Attach(engine);
     engine.UseStore(OpenSaveStore(options.save.empty() ? DefaultSavePath() : options.save, engine.log()));
     UseWindowSound(options, engine);
-    BuildGameScene(engine, options.levels);
+    BuildGameScene(engine, std::move(catalogue));
     AdOverlay::Create(engine, *backends.ads);
 
     WindowLoop loop(engine, backends, options.frameTime);
