@@ -230,6 +230,46 @@ TEST(SimulatedAdServiceTest, AutomaticLoadsFillAfterTheDelayOnTheServicesThread)
     EXPECT_EQ(rec.Threads().count(std::this_thread::get_id()), 0u);
 }
 
+// Where there are no threads: nothing happens between pumps, and each pump on the frame's own thread
+// fires what is due and delivers it, a whole show included.
+TEST(SimulatedAdServiceTest, OnTheFrameLoopEventsArriveOnlyWhenPumped) {
+    SimulatedAdService service(Settings{.loadDelaySeconds = 0.02, .fillRate = 1.0, .rewardAfterSeconds = 0.0, .closeAfterSeconds = 0.0,
+                                        .onFrameLoop = true});
+    Recorder rec;
+    bool initialized = false;
+    service.Initialize([&] { initialized = true; });
+    auto ad = service.CreateRewarded("reward");
+    rec.Watch(*ad, "r");
+    ad->Load({});
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_FALSE(initialized);
+    EXPECT_FALSE(ad->IsLoaded()) << "the load is due, but nobody pumped";
+    EXPECT_EQ(service.pendingLoads(), 1);
+    service.Pump();
+    EXPECT_TRUE(initialized);
+    EXPECT_EQ(rec.Take(), (Events{"r loaded"}));
+    ad->Show();
+    EXPECT_EQ(rec.Take(), (Events{}));
+    service.Pump();
+    EXPECT_EQ(rec.Take(), (Events{"r opening", "r reward coins 1", "r closed"}));
+    EXPECT_EQ(rec.Threads(), (std::set<std::thread::id>{std::this_thread::get_id()}));
+}
+
+TEST(SimulatedAdServiceTest, OnTheFrameLoopManualCallsDeliverBeforeTheyReturn) {
+    SimulatedAdService service(Settings{.manual = true, .onFrameLoop = true});
+    Recorder rec;
+    auto ad = service.CreateInterstitial("inter");
+    rec.Watch(*ad, "i");
+    ad->Load({});
+    EXPECT_EQ(service.FillPendingLoads(), 1);
+    EXPECT_EQ(rec.Take(), (Events{"i loaded"}));
+    ad->Show();
+    EXPECT_EQ(rec.Take(), (Events{"i opening"}));
+    EXPECT_EQ(service.CloseShownAds(), 1);
+    EXPECT_EQ(rec.Take(), (Events{"i closed"}));
+    EXPECT_EQ(rec.Threads(), (std::set<std::thread::id>{std::this_thread::get_id()}));
+}
+
 TEST(SimulatedAdServiceTest, TheSimulatedViewerWatchesToTheEnd) {
     SimulatedAdService service(
         Settings{.loadDelaySeconds = 0.0, .rewardAfterSeconds = 0.02, .closeAfterSeconds = 0.0, .reward = {"stars", 2}});

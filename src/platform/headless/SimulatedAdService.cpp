@@ -77,6 +77,7 @@ struct SimulatedAdService::Impl : std::enable_shared_from_this<Impl> {
     explicit Impl(Settings s) : settings(std::move(s)), random(settings.seed) {}
 
     void Start() {
+        if (settings.onFrameLoop) return;
         Lock lock(mutex);
         // The thread keeps the service's state alive until it has finished.
         worker = std::thread([self = shared_from_this()] { self->Run(); });
@@ -111,6 +112,11 @@ struct SimulatedAdService::Impl : std::enable_shared_from_this<Impl> {
     // Waits until the event with this ticket has been delivered. A handler on the worker that drives
     // the service cannot wait for itself: its events follow once it returns.
     void WaitDelivered(Lock& lock, uint64_t ticket) {
+        if (settings.onFrameLoop) {
+            while (!stopped && deliveredCount < ticket && DeliverOne(lock)) {
+            }
+            return;
+        }
         if (ticket == 0 || std::this_thread::get_id() == workerId) return;
         delivered.wait(lock, [&] { return deliveredCount >= ticket || stopped; });
     }
@@ -212,26 +218,42 @@ struct SimulatedAdService::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
+    // With the lock held: the timers that are due fire.
+    void FireDue() {
+        const auto now = Clock::now();
+        while (!timers.empty() && timers.begin()->first <= now) {
+            const Timer timer = timers.begin()->second;
+            timers.erase(timers.begin());
+            Fire(timer);
+        }
+    }
+
+    // With the lock held: delivers the first queued event, if any, without the lock held.
+    bool DeliverOne(Lock& lock) {
+        if (queue.empty()) return false;
+        auto [ticket, event] = std::move(queue.front());
+        queue.pop_front();
+        lock.unlock();
+        event();
+        event = nullptr;  // whatever the event held goes without the lock held
+        lock.lock();
+        deliveredCount = ticket;
+        delivered.notify_all();
+        return true;
+    }
+
+    void Pump() {
+        Lock lock(mutex);
+        if (!settings.onFrameLoop) return;
+        FireDue();
+        while (!stopped && DeliverOne(lock)) FireDue();
+    }
+
     void Run() {
         Lock lock(mutex);
         while (!stopped) {
-            const auto now = Clock::now();
-            while (!timers.empty() && timers.begin()->first <= now) {
-                const Timer timer = timers.begin()->second;
-                timers.erase(timers.begin());
-                Fire(timer);
-            }
-            if (!queue.empty()) {
-                auto [ticket, event] = std::move(queue.front());
-                queue.pop_front();
-                lock.unlock();
-                event();
-                event = nullptr;  // whatever the event held goes without the lock held
-                lock.lock();
-                deliveredCount = ticket;
-                delivered.notify_all();
-                continue;
-            }
+            FireDue();
+            if (DeliverOne(lock)) continue;
             if (timers.empty()) {
                 wake.wait(lock);
             } else {
@@ -369,6 +391,8 @@ int SimulatedAdService::CloseShownAds() {
         return ad.showing ? impl_->EnqueueClosed(p) : 0;
     });
 }
+
+void SimulatedAdService::Pump() { impl_->Pump(); }
 
 int SimulatedAdService::pendingLoads() const {
     std::vector<std::shared_ptr<AdSlot>> live;

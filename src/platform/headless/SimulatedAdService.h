@@ -1,5 +1,5 @@
 // A stand-in advertising service. Loads fill after a delay with a fill rate; every event is delivered on
-// the service's own thread. In manual mode nothing happens by itself: a test or a script fills or fails
+// the service's own thread, or, where there are no threads (the page), by Pump() on the frame loop. In manual mode nothing happens by itself: a test or a script fills or fails
 // the pending loads and earns or closes the ad on show, and each such call returns once its events
 // have been delivered, so runs stay reproducible.
 #pragma once
@@ -25,6 +25,9 @@ public:
         double rewardAfterSeconds = 5.0;  // the rewarded video's countdown, from opening
         double closeAfterSeconds = 6.0;   // from opening; a rewarded ad closes no earlier than its reward
         AdReward reward{"coins", 1.0};    // what the simulated viewer earns
+        // No thread of its own: timers fire and events are delivered only inside Pump(), and a call
+        // that returns once its events are delivered delivers them itself.
+        bool onFrameLoop = false;
     };
 
     SimulatedAdService();  // automatic, with the settings' defaults
@@ -46,6 +49,9 @@ public:
     int EarnReward(const std::string& type = "coins", double amount = 1.0);  // the rewarded ad on show, once per show
     int CloseShownAds();                          // every ad on show reports closed
     int pendingLoads() const;
+    // On the frame loop: fires the timers that are due and delivers every queued event. Does nothing
+    // for a service with its own thread.
+    void Pump();
     bool isShowing() const;  // an ad is on screen (opened and not closed)
     enum class Shown { None, Interstitial, Rewarded };
     Shown shown() const;  // which ad is on screen; a rewarded one first when both are
