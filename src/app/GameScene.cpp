@@ -20,6 +20,8 @@ content::Catalogue BuildGameScene(Engine& engine, content::Catalogue catalogue, 
     content::SceneSettings scene;
     scene.levels = catalogue.levels;
     scene.menu = catalogue.menu;
+    if (catalogue.chapters.size() > 1)
+        for (const content::Chapter& c : catalogue.chapters) scene.chapters.push_back({c.title, c.first, c.count});
     scene.tuning = tuning;
     engine.Instantiate(content::MakeGameScene(std::move(scene)));
     return catalogue;

@@ -85,6 +85,7 @@ Template MakeGameScene(SceneSettings settings) {
         auto& canvas = engine.CreateObject("Canvas", &game);
         auto& screens = engine.CreateObject("UIScreenManager", &canvas).AddComponent<UIScreenManager>();
         screens.AllScreens = BuildScreens(canvas, {&buttons, &ads, &sound}, screens);
+        screens.Chapters = settings.chapters;
 
         auto& fps = engine.CreateObject("FrameRate", &canvas);
         auto& fpsText = MakeLabel(fps, "Text", {300, 4, 110, 24}, "", 14.0f);

@@ -7,12 +7,14 @@
 
 #include "content/Tuning.h"
 #include "platform/Template.h"
+#include "ui/UIScreenManager.h"
 
 namespace ws::content {
 
 struct SceneSettings {
     std::vector<TemplatePtr> levels;  // catalogue order; an empty entry is a level that failed to load
     TemplatePtr menu;
+    std::vector<LevelChapter> chapters;  // the level selector's pages; empty: one page of every level
     std::string interstitialAdUnit = "sim-interstitial-warpslide";
     std::string rewardedAdUnit = "sim-rewarded-warpslide";
     Tuning tuning;

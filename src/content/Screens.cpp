@@ -197,10 +197,26 @@ GameObject& SimplePopup(GameObject& inGame, const std::string& name, const std::
 GameObject& LevelSelectPage(GameObject& canvas, ButtonClickHandler* h, UIScreenManager& manager) {
     auto& page = MakePanel(canvas, "LevelSelectPage", kFull, kPanel);
     MakeLabel(page, "Title", {57, 650, 300, 56}, "Levels", 36.0f);
+    // A page a chapter: its name under the title, arrows to the chapters before and after.
+    manager.ChapterTxt = &MakeLabel(page, "ChapterTitle", {57, 616, 300, 30}, "", 20.0f);
+    auto& previous = MakeButton(page, "PreviousChapterBtn", {12, 610, 48, 44}, "<");
+    auto& next = MakeButton(page, "NextChapterBtn", {354, 610, 48, 44}, ">");
+    Ref<UIScreenManager> pages(&manager);
+    previous.AddListener([pages] {
+        if (UIScreenManager* m = pages.get()) m->PreviousChapter();
+    });
+    next.AddListener([pages] {
+        if (UIScreenManager* m = pages.get()) m->NextChapter();
+    });
+    Bind<&ButtonClickHandler::BackBtAudio>(previous, h);
+    Bind<&ButtonClickHandler::BackBtAudio>(next, h);
+    manager.PreviousChapterBtn = &previous.gameObject();
+    manager.NextChapterBtn = &next.gameObject();
     auto& grid = page.engine().CreateObject("LevelGrid", &page);
     auto& layout = grid.AddComponent<GridLayout>();
-    // Five across and eight down: the forty shipped levels all fit between the title and Back.
-    layout.rect = {39, 112, 336, 518};
+    // Five across: a chapter's ten to fifteen levels sit under its name; a catalogue without chapters
+    // shows up to forty on its one page, eight rows down to Back.
+    layout.rect = {39, 106, 336, 500};
     layout.cellSize = {56, 56};
     layout.spacing = {14, 10};
     layout.columns = 5;

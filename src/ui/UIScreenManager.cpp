@@ -1,6 +1,7 @@
 // The screen switch over the authored tree, the lazily built level selector and the in-game level label.
 #include "ui/UIScreenManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/GameManager.h"
@@ -45,6 +46,8 @@ void UIScreenManager::UpdateUIScreens(UiScreens id) {
     if (id == UiScreens::LevelSelectPage_0) {
         if (game) game->LevelSelectScreenOpen.Raise();
         if (levelBtns.empty()) PopulateLevelSelector();
+        SaveDataManager* save = SaveDataManager::instance.get();
+        ShowChapter(ChapterOf(std::min(save ? save->ReadMaxUnlockedLevel() : 0, static_cast<int>(levelBtns.size()) - 1)));
     } else if (id == UiScreens::HomePage_0) {
         if (game) game->HomeScreenOpen.Raise();
     }
@@ -103,6 +106,32 @@ void UIScreenManager::PopulateLevelSelector() {
         if (button && i > unlocked) button->interactable = false;
         levelBtns[i] = &copy;
     }
+}
+
+int UIScreenManager::ChapterOf(int id) const {
+    for (std::size_t k = 0; k < Chapters.size(); ++k)
+        if (id >= Chapters[k].first && id < Chapters[k].first + Chapters[k].count) return static_cast<int>(k);
+    return -1;
+}
+
+void UIScreenManager::ShowChapter(int chapter) {
+    const int chapters = static_cast<int>(Chapters.size());
+    if (chapters == 0) {  // one page of every level
+        for (auto& [id, button] : levelBtns)
+            if (GameObject* b = button.get()) b->SetActive(true);
+        for (GameObject* arrow : {PreviousChapterBtn.get(), NextChapterBtn.get()})
+            if (arrow) arrow->SetActive(false);
+        if (Text* t = ChapterTxt.get()) t->text = "";
+        return;
+    }
+    shownChapter = std::clamp(chapter, 0, chapters - 1);
+    const LevelChapter& c = Chapters[shownChapter];
+    for (auto& [id, button] : levelBtns)
+        if (GameObject* b = button.get()) b->SetActive(id >= c.first && id < c.first + c.count);
+    if (GameObject* arrow = PreviousChapterBtn.get()) arrow->SetActive(shownChapter > 0);
+    if (GameObject* arrow = NextChapterBtn.get()) arrow->SetActive(shownChapter + 1 < chapters);
+    if (Text* t = ChapterTxt.get())
+        t->text = "Chapter " + std::to_string(shownChapter + 1) + " of " + std::to_string(chapters) + (c.title.empty() ? "" : ": " + c.title);
 }
 
 void UIScreenManager::UpdateLevelBtn(int id) {

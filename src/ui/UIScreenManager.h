@@ -26,6 +26,12 @@ struct Screen {
     std::vector<Screen> childs;
 };
 
+// A run of levels the selector shows as one page.
+struct LevelChapter {
+    std::string title;
+    int first = 0, count = 0;
+};
+
 class UIScreenManager : public Component {
 public:
     static inline ClassChannel<void(UiScreens)> OpenScreen;
@@ -37,6 +43,12 @@ public:
     std::map<int, Ref<GameObject>> levelBtns;
     Ref<Text> LevelTxt;
     const std::string LevelTextPrefix = "Level - ";
+    // The selector's pages: one chapter at a time, opening on the chapter of the next level to play.
+    // Without chapters every level shows on one page.
+    std::vector<LevelChapter> Chapters;
+    Ref<Text> ChapterTxt;
+    Ref<GameObject> PreviousChapterBtn, NextChapterBtn;
+    int shownChapter = 0;
     UiScreens shownScreen = UiScreens::none;  // the screen asked for last
 
     // The home page and the in-game page leave the board in view; every other page and every popup covers it.
@@ -48,6 +60,10 @@ public:
     void PopulateLevelSelector();
     void UpdateLevelBtn(int id);
     void _UpdateLevelNameText(int id);
+    void ShowChapter(int chapter);
+    void NextChapter() { ShowChapter(shownChapter + 1); }
+    void PreviousChapter() { ShowChapter(shownChapter - 1); }
+    int ChapterOf(int id) const;  // -1 when no chapter holds it
 
 protected:
     void OnEnable() override;

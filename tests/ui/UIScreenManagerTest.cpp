@@ -201,6 +201,59 @@ INSTANTIATE_TEST_SUITE_P(Unlocked, StoredProgressTest,
                                            StoredProgress{9, {true, true, true}}   // past the catalogue
                                            ));
 
+class ChapterPagesTest : public UIScreenManagerTest {
+protected:
+    void SetUp() override {
+        UIScreenManagerTest::SetUp();
+        levels.resize(5);
+        manager->Chapters = {{"Slides", 0, 3}, {"Helpers", 3, 2}};
+        manager->ChapterTxt = &engine.CreateObject("ChapterTitle", screens[UiScreens::LevelSelectPage_0]).AddComponent<Text>();
+        manager->PreviousChapterBtn = &engine.CreateObject("Previous", screens[UiScreens::LevelSelectPage_0]);
+        manager->NextChapterBtn = &engine.CreateObject("Next", screens[UiScreens::LevelSelectPage_0]);
+    }
+    std::vector<bool> Shown() const {
+        std::vector<bool> out;
+        for (std::size_t i = 0; i < place->childCount(); ++i) out.push_back(place->GetChild(i)->activeSelf());
+        return out;
+    }
+};
+
+TEST_F(ChapterPagesTest, TheSelectorOpensOnTheChapterOfTheNextLevelToPlay) {
+    OpenLevelSelect();
+    EXPECT_EQ(Shown(), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(manager->ChapterTxt->text, "Chapter 1 of 2: Slides");
+    EXPECT_FALSE(manager->PreviousChapterBtn->activeSelf());
+    EXPECT_TRUE(manager->NextChapterBtn->activeSelf());
+
+    save->WriteMaxUnlockedLevel(3);
+    UIScreenManager::OpenScreen.Raise(UiScreens::HomePage_0);
+    OpenLevelSelect();
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_EQ(manager->ChapterTxt->text, "Chapter 2 of 2: Helpers");
+    EXPECT_TRUE(manager->PreviousChapterBtn->activeSelf());
+    EXPECT_FALSE(manager->NextChapterBtn->activeSelf());
+}
+
+TEST_F(ChapterPagesTest, TheArrowsTurnPagesAndStopAtTheEnds) {
+    OpenLevelSelect();
+    manager->PreviousChapter();
+    EXPECT_EQ(manager->shownChapter, 0);
+    manager->NextChapter();
+    manager->NextChapter();
+    EXPECT_EQ(manager->shownChapter, 1);
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, true, true}));
+    manager->PreviousChapter();
+    EXPECT_EQ(Shown(), (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(ChapterPagesTest, WithoutChaptersEveryLevelShowsOnOnePage) {
+    manager->Chapters.clear();
+    OpenLevelSelect();
+    EXPECT_EQ(Shown(), (std::vector<bool>(5, true)));
+    EXPECT_EQ(manager->ChapterTxt->text, "");
+    EXPECT_FALSE(manager->NextChapterBtn->activeSelf());
+}
+
 TEST_F(UIScreenManagerTest, SelectorIsBuiltOnceAndAnEmptyCatalogueIsRetried) {
     levels.clear();
     OpenLevelSelect();
