@@ -198,7 +198,7 @@ double LookOf(const content::LevelData& level) {
     int alone = 0;
     for (const auto& [x, y] : blocks)
         alone += !blocks.count({x + 1, y}) && !blocks.count({x - 1, y}) && !blocks.count({x, y + 1}) && !blocks.count({x, y - 1});
-    return -3.0 * alone;
+    return -6.0 * alone;
 }
 
 bool PlaceStart(content::LevelData& level, const DesignOptions& o) {

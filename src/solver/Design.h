@@ -42,7 +42,7 @@ struct Design {
 double ScoreOf(const LevelMeasures& m, const DesignOptions& o);
 
 // How made the board looks: every obstacle standing alone, with no obstacle beside it, costs it (single
-// dotted blocks read as random). 0 or less.
+// dotted blocks read as random), 6 points each. 0 or less.
 double LookOf(const content::LevelData& level);
 
 // Places the player's unit on the free cell whose start is farthest from a win (within the par window
