@@ -16,7 +16,7 @@ TEST(ManPageTest, NamesEveryCommandAndFlagOfTheHelp) {
     ASSERT_FALSE(page.empty());
     page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
     const std::regex flag(R"(--[a-z][a-z-]*)");
-    for (const char* command : {"", "play", "run", "validate", "solve", "generate"}) {
+    for (const char* command : {"", "play", "run", "validate", "solve", "rate", "generate"}) {
         const ProgramRun help = RunProgram(std::string(command) + " --help");
         ASSERT_EQ(help.exitCode, 0) << command;
         if (!*command) continue;  // the program's own flags are play's
