@@ -5,6 +5,7 @@
 #include "content/Looks.h"
 #include "content/Scene.h"
 #include "platform/Engine.h"
+#include "solver/Hint.h"
 
 namespace ws::app {
 
@@ -22,6 +23,9 @@ content::Catalogue BuildGameScene(Engine& engine, content::Catalogue catalogue, 
     scene.menu = catalogue.menu;
     if (catalogue.chapters.size() > 1)
         for (const content::Chapter& c : catalogue.chapters) scene.chapters.push_back({c.title, c.first, c.count});
+    scene.titles = catalogue.titles;
+    for (const auto& data : catalogue.data) scene.pars.push_back(data ? data->par : -1);
+    scene.routes = solver::MakeRouteFinder(catalogue.data);
     scene.tuning = tuning;
     engine.Instantiate(content::MakeGameScene(std::move(scene)));
     return catalogue;

@@ -13,6 +13,8 @@
 #include "platform/headless/ScriptedInput.h"
 #include "platform/headless/SimulatedAdService.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "ui/HintShower.h"
+#include "ui/SwipeUndo.h"
 
 namespace ws::app {
 
@@ -42,6 +44,18 @@ HeadlessGame::HeadlessGame(GameOptions options) : options_(std::move(options)) {
     catalogue_ = BuildGameScene(*engine_, options_.levelsFolder, options_.tuning);
     // Touches take the window's road: a tap on a shown button presses it, a swipe begun on one moves nothing.
     if (auto* scripted = dynamic_cast<ScriptedInput*>(&engine_->inputSource())) scripted->Attach(*engine_);
+    // The solver answers within the asking call, so a run's record does not depend on thread timing.
+    if (HintShower* hints = HintShower::instance.get()) hints->answerAtOnce = true;
+}
+
+bool HeadlessGame::Undo() {
+    SwipeUndo* undo = SwipeUndo::instance.get();
+    return undo && undo->Undo();
+}
+
+bool HeadlessGame::Hint() {
+    HintShower* hints = HintShower::instance.get();
+    return hints && hints->ShowHint();
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -64,6 +64,10 @@ public:
     // level). False, with `error` set, when the control is missing, hidden or not interactable.
     bool Click(const std::string& path, std::string& error);
     bool SetToggle(const std::string& path, bool on, std::string& error);
+    // Undo and Hint, as their buttons do it, between frames: the board is back at once, the hint is in
+    // at once. False when the game refused.
+    bool Undo();
+    bool Hint();
 
     // The simulated advertising service, by hand.
     int AdFill();

@@ -22,6 +22,8 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/SimulatedAdService.h"
+#include "ui/HintShower.h"
+#include "ui/SwipeCounter.h"
 #include "ui/UIScreenManager.h"
 
 namespace ws::app {
@@ -93,6 +95,7 @@ json RecordWriter::Snapshot() {
     s["store"] = store;
     Controls(s);
     s["ads"] = Ads();
+    s["play"] = Play();
     SinceLast(s);
     return s;
 }
@@ -101,6 +104,22 @@ void RecordWriter::Stop() {
     log_.reset();
     audio_.SetRecording(false);
     if (screen_) screen_->SetRecording(false);
+}
+
+json RecordWriter::Play() const {
+    json p = json::object();
+    if (const SwipeCounter* counter = SwipeCounter::instance.get(); counter && counter->levelID >= 0) {
+        p["swipes"] = counter->count();
+        p["route"] = counter->swipes;
+        p["par"] = counter->par >= 0 ? json(counter->par) : json(nullptr);
+        p["starPar"] = counter->starPar >= 0 ? json(counter->starPar) : json(nullptr);
+        p["hintsUsed"] = counter->hintsUsed;
+    }
+    if (const HintShower* hints = HintShower::instance.get()) {
+        p["hint"] = hints->shown.empty() ? json(nullptr) : json(hints->shown);
+        p["hintMessage"] = hints->message.empty() ? json(nullptr) : json(hints->message);
+    }
+    return p;
 }
 
 json RecordWriter::State() const {

@@ -32,6 +32,7 @@ public:
 
 private:
     nlohmann::json State() const;
+    nlohmann::json Play() const;
     nlohmann::json Board() const;
     void Controls(nlohmann::json& s) const;
     nlohmann::json Ads() const;

@@ -36,6 +36,8 @@ bool Execute(HeadlessGame& game, const ScriptLine& l, std::ostream& record, std:
         case K::AdReward: game.AdReward(); return true;
         case K::AdClose: game.AdClose(); return true;
         case K::Snapshot: record << game.Snapshot().dump() << '\n'; return true;
+        case K::Undo: game.Undo(); return true;
+        case K::Hint: game.Hint(); return true;
         case K::Tap:
         case K::Screenshot: error = "tap and screenshot need the window: run the script with play --script"; return false;
         case K::Quit: return true;

@@ -128,6 +128,12 @@ std::string ReadSnapshot(const Words& w, ScriptLine& l) {
     return {};
 }
 
+std::string ReadAid(const Words& w, ScriptLine& l) {
+    if (w.size() != 1) return w[0] + " takes nothing more";
+    l.kind = w[0] == "undo" ? ScriptLine::Kind::Undo : ScriptLine::Kind::Hint;
+    return {};
+}
+
 std::string ReadTap(const Words& w, ScriptLine& l) {
     double x = 0, y = 0;
     if (w.size() != 3 || !Finite(w[1], x) || !Finite(w[2], y) || std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
@@ -154,6 +160,7 @@ const std::map<std::string, CommandReader>& Commands() {
     static const std::map<std::string, CommandReader> commands = {
         {"wait", ReadWait},     {"key", ReadKey},       {"press", ReadKey},  {"release", ReadKey}, {"touch", ReadTouch},
         {"swipe", ReadSwipe},   {"click", ReadClick},   {"toggle", ReadToggle}, {"ad", ReadAd},    {"snapshot", ReadSnapshot},
+        {"undo", ReadAid},      {"hint", ReadAid},
         {"tap", ReadTap},       {"screenshot", ReadScreenshot}, {"quit", ReadQuit}};
     return commands;
 }
@@ -180,7 +187,7 @@ bool ParseScript(const std::string& text, const std::string& name, Script& scrip
         l.line = number;
         const auto it = Commands().find(w[0]);
         const std::string fault = it == Commands().end()
-                                      ? "unknown command " + Quote(w[0]) + " (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot, tap, screenshot, quit)"
+                                      ? "unknown command " + Quote(w[0]) + " (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot, undo, hint, tap, screenshot, quit)"
                                       : it->second(w, l);
         if (!fault.empty()) {
             error = name + ":" + std::to_string(number) + ": " + fault;

@@ -11,7 +11,7 @@
 namespace ws::app {
 
 struct ScriptLine {
-    enum class Kind { WaitSeconds, WaitFrames, Key, Press, Release, TouchBegin, TouchMove, TouchEnd, Swipe, Click, Toggle, AdFill, AdFail, AdReward, AdClose, Snapshot, Tap, Screenshot, Quit };
+    enum class Kind { WaitSeconds, WaitFrames, Key, Press, Release, TouchBegin, TouchMove, TouchEnd, Swipe, Click, Toggle, AdFill, AdFail, AdReward, AdClose, Snapshot, Undo, Hint, Tap, Screenshot, Quit };
     Kind kind;
     int line = 0;  // in the file, from 1
     double amount = 0.0;  // seconds of a wait

@@ -93,6 +93,7 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
             catalogue.levels.push_back(nullptr);
             catalogue.files.emplace_back();
             catalogue.data.emplace_back();
+            catalogue.titles.emplace_back();
             continue;
         }
         const std::string file = (dir / entry.get<std::string>()).string();
@@ -101,6 +102,7 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
         catalogue.levels.push_back(level.level);
         catalogue.files.push_back(file);
         catalogue.data.push_back(level.data);
+        catalogue.titles.push_back(level.level ? level.title : std::string());
     }
     ReadChapters(list, listPath, catalogue);
     return catalogue;

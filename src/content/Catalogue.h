@@ -22,6 +22,7 @@ struct Catalogue {
     std::vector<TemplatePtr> levels;  // catalogue order; a refused file leaves its entry empty, so IDs stay put
     std::vector<std::string> files;   // the level files, in the same order
     std::vector<std::shared_ptr<const LevelData>> data;  // what each level is built from, in the same order
+    std::vector<std::string> titles;  // each level's title, in the same order; empty for a refused file
     std::vector<std::string> errors;
     std::vector<std::string> faults;  // of levels that load all the same (LevelFileResult::faults)
     std::vector<std::string> warnings;

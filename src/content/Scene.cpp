@@ -16,6 +16,9 @@
 #include "platform/GameObject.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/FrameRateLabel.h"
+#include "ui/HintShower.h"
+#include "ui/SwipeCounter.h"
+#include "ui/SwipeUndo.h"
 #include "ui/TakeScreenShot.h"
 #include "ui/UIScreenManager.h"
 
@@ -60,6 +63,8 @@ Template MakeGameScene(SceneSettings settings) {
         loader.LoadedLevelHolder = &engine.CreateObject("LoadedLevelHolder", &loaderObject);
         loader.AllLevels = settings.levels;
         loader.MenuLevel = settings.menu;
+        loader.LevelTitles = settings.titles;
+        loader.LevelPars = settings.pars;
 
         engine.CreateObject("SaveDataManager", &game).AddComponent<SaveDataManager>();
 
@@ -82,9 +87,16 @@ Template MakeGameScene(SceneSettings settings) {
         input.swipeThreshold = settings.tuning.swipeThreshold;
         input.timeThreshold = settings.tuning.timeThreshold;
 
+        // The play aids: after the input, so a swipe is counted before anything asks for the count.
+        auto& aids = engine.CreateObject("PlayAids", &game);
+        auto& counter = aids.AddComponent<SwipeCounter>();
+        auto& undo = aids.AddComponent<SwipeUndo>();
+        auto& hints = aids.AddComponent<HintShower>();
+        hints.finder = settings.routes;
+
         auto& canvas = engine.CreateObject("Canvas", &game);
         auto& screens = engine.CreateObject("UIScreenManager", &canvas).AddComponent<UIScreenManager>();
-        screens.AllScreens = BuildScreens(canvas, {&buttons, &ads, &sound}, screens);
+        screens.AllScreens = BuildScreens(canvas, {&buttons, &ads, &sound, &counter, &undo, &hints}, screens);
         screens.Chapters = settings.chapters;
 
         auto& fps = engine.CreateObject("FrameRate", &canvas);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Tuning.h"
+#include "flow/RouteAdvice.h"
 #include "platform/Template.h"
 #include "ui/UIScreenManager.h"
 
@@ -15,6 +16,9 @@ struct SceneSettings {
     std::vector<TemplatePtr> levels;  // catalogue order; an empty entry is a level that failed to load
     TemplatePtr menu;
     std::vector<LevelChapter> chapters;  // the level selector's pages; empty: one page of every level
+    std::vector<std::string> titles;  // per level, in catalogue order
+    std::vector<int> pars;            // per level; -1 where none is stated
+    RouteFinder routes;               // the hints' solver; none: no hints
     std::string interstitialAdUnit = "sim-interstitial-warpslide";
     std::string rewardedAdUnit = "sim-rewarded-warpslide";
     Tuning tuning;

@@ -11,7 +11,10 @@
 #include "platform/Tween.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/DecideStar.h"
+#include "ui/HintShower.h"
 #include "ui/LevelCompletePopupShower.h"
+#include "ui/SwipeCounter.h"
+#include "ui/SwipeUndo.h"
 
 namespace ws::content {
 
@@ -38,6 +41,15 @@ void Bind(Button& button, ButtonClickHandler* handler) {
     Ref<ButtonClickHandler> ref(handler);
     button.AddListener([ref] {
         if (ButtonClickHandler* h = ref.get()) (h->*Method)();
+    });
+}
+
+// The play aids' buttons: undo and hint make their own sound, and none when refused.
+template <class T, auto Method>
+void BindAid(Button& button, T* aid) {
+    Ref<T> ref(aid);
+    button.AddListener([ref] {
+        if (T* a = ref.get()) (a->*Method)();
     });
 }
 
@@ -85,6 +97,33 @@ GameObject& HomePage(GameObject& canvas) {
     MakeLabel(page, "Title", {57, 630, 300, 60}, "warpslide", 44.0f);
     MakeLabel(page, "Hint", {27, 40, 360, 60}, "Swipe or press W A S D: push your unit onto a block", 18.0f);
     return page;
+}
+
+Button& UndoButton(GameObject& parent, Rect rect, SwipeUndo* undo) {
+    auto& button = MakeButton(parent, "UndoBtn", rect, "Undo");
+    BindAid<SwipeUndo, &SwipeUndo::Undo>(button, undo);
+    return button;
+}
+
+// The swipe counter under the level's name, Undo and Hint beside the skip, the hint's arrow over the board.
+void PlayAids(GameObject& page, const ScreenLinks& links) {
+    auto& title = MakeLabel(page, "LevelTitle", {77, 650, 260, 28}, "", 18.0f);
+    auto& counter = MakeLabel(page, "SwipeText", {77, 624, 260, 26}, "Swipes 0", 18.0f);
+    if (links.counter) {
+        links.counter->TitleTxt = &title;
+        links.counter->CounterTxt = &counter;
+    }
+    UndoButton(page, {12, 20, 112, 48}, links.undo);
+    auto& hint = MakeButton(page, "HintBtn", {290, 20, 112, 48}, "Hint");
+    BindAid<HintShower, &HintShower::ShowHint>(hint, links.hints);
+    auto& arrow = MakePanel(page, "HintArrow", {147, 308, 120, 120}, {1.0f, 0.93f, 0.55f, 0.9f});
+    auto& message = MakeLabel(page, "HintText", {27, 76, 360, 30}, "", 18.0f);
+    if (links.hints) {
+        links.hints->ArrowImage = arrow.GetComponent<Image>();
+        links.hints->MessageTxt = &message;
+    }
+    arrow.SetActive(false);
+    message.gameObject().SetActive(false);
 }
 
 GameObject& InGamePage(GameObject& canvas, ButtonClickHandler* h, AdManager* ads, UIScreenManager& manager) {
@@ -148,7 +187,7 @@ GameObject& SkipPopup(GameObject& inGame, ButtonClickHandler* h, AdManager* ads)
 
 void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next) {
     if (next) {
-        auto& nextBtn = MakeButton(popup, "NextBtn", {117, 300, 180, 52}, "Next level");
+        auto& nextBtn = MakeButton(popup, "NextBtn", {117, 287, 180, 52}, "Next level");
         Accent(nextBtn);
         Bind<&ButtonClickHandler::NextLevelBtnClicked>(nextBtn, h);
         Bind<&ButtonClickHandler::PlayBtnAudio>(nextBtn, h);
@@ -161,23 +200,32 @@ void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next) {
     Bind<&ButtonClickHandler::BackBtAudio>(home, h);
 }
 
-GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h) {
+GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h, SwipeCounter* counter) {
     auto& popup = MakePopup(inGame, "LevelCompletePopup");
-    MakeLabel(popup, "Title", {67, 470, 280, 48}, "Level complete", 30.0f);
+    MakeLabel(popup, "Title", {67, 476, 280, 48}, "Level complete", 30.0f);
     auto& shower = popup.AddComponent<LevelCompletePopupShower>();
     shower.allStarSuccesfullyColletedClip = Clips().starSuccess;
     shower.failedToCollectAllStarClip = Clips().starFail;
     popup.AddComponent<AudioSource>();
 
-    auto& star = MakePanel(popup, "Star", {167, 370, 80, 80}, {1.0f, 0.82f, 0.15f, 1.0f});
+    auto& star = MakePanel(popup, "Star", {182, 420, 50, 50}, {1.0f, 0.82f, 0.15f, 1.0f});
     star.GetComponent<Image>()->sprite = "star";
     auto& starCue = star.AddComponent<SoundCue>();
     starCue.actions.Add<&LevelCompletePopupShower::SuccesStarAudio>(shower, "SuccesStarAudio");
 
-    auto& shadow = MakePanel(popup, "StarShadow", {167, 370, 80, 80}, {0.3f, 0.3f, 0.35f, 1.0f});
+    auto& shadow = MakePanel(popup, "StarShadow", {182, 420, 50, 50}, {0.3f, 0.3f, 0.35f, 1.0f});
     shadow.GetComponent<Image>()->sprite = "star";
     auto& shadowCue = shadow.AddComponent<SoundCue>();
     shadowCue.actions.Add<&LevelCompletePopupShower::IsFailStarAudio>(shower, "IsFailStarAudio");
+
+    auto& result = MakeLabel(popup, "ResultText", {57, 392, 300, 26}, "", 19.0f);
+    auto& starPar = MakeLabel(popup, "StarParText", {57, 370, 300, 22}, "", 16.0f);
+    auto& hints = MakeLabel(popup, "HintsText", {57, 349, 300, 20}, "", 16.0f);
+    if (counter) {
+        counter->ResultTxt = &result;
+        counter->StarParTxt = &starPar;
+        counter->HintsTxt = &hints;
+    }
 
     shower.StarToDisplay = &star;
     shower.starShadowToDisplay = &shadow;
@@ -304,6 +352,7 @@ TemplatePtr LevelButtonTemplate() {
             star.sprite = "star";
             star.color = {0.3f, 0.3f, 0.35f, 1.0f};
             decide.MyStarImage = &star;
+            decide.ParMark = &MakeLabel(root, "ParMark", {0, 2, 56, 14}, "", 12.0f);
             decide.OnColor = {1.0f, 0.82f, 0.15f, 1.0f};
         };
         return tmpl;
@@ -315,10 +364,12 @@ std::vector<Screen> BuildScreens(GameObject& canvas, const ScreenLinks& links, U
     ButtonClickHandler* h = links.buttons;
     auto& home = HomePage(canvas);
     auto& inGame = InGamePage(canvas, h, links.ads, manager);
+    PlayAids(inGame, links);
     auto& skip = SkipPopup(inGame, h, links.ads);
-    auto& complete = LevelCompletePopup(inGame, h);
+    auto& complete = LevelCompletePopup(inGame, h, links.counter);
     auto& allComplete = SimplePopup(inGame, "AllLevelCompletePopup", "Every level complete!", h);
     auto& died = SimplePopup(inGame, "PlayerDiedPopup", "Your unit was destroyed", h);
+    UndoButton(died, {117, 287, 180, 52}, links.undo);  // where Next sits on the completion popup
     auto& select = LevelSelectPage(canvas, h, manager);
     auto& settings = SettingPage(canvas, h, links.sound);
     manager.BtnPrefeb = LevelButtonTemplate();

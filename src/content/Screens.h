@@ -13,6 +13,9 @@ class ButtonClickHandler;
 class AdManager;
 class SoundManager;
 class GameObject;
+class SwipeCounter;
+class SwipeUndo;
+class HintShower;
 }  // namespace ws
 
 namespace ws::content {
@@ -21,6 +24,9 @@ struct ScreenLinks {
     ButtonClickHandler* buttons = nullptr;
     AdManager* ads = nullptr;
     SoundManager* sound = nullptr;
+    SwipeCounter* counter = nullptr;
+    SwipeUndo* undo = nullptr;
+    HintShower* hints = nullptr;
 };
 
 // Builds every screen under the canvas, binds the controls, and returns the screen tree.

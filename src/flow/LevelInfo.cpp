@@ -15,7 +15,7 @@ namespace ws {
 
 void LevelInfo::OnEnable() {
     Listen<&LevelInfo::MoveUnit>(MoveUnitToDir);
-    Listen<&LevelInfo::MoveToThatDir>(GetInput::moveDir);
+    Listen<&LevelInfo::Swiped>(GetInput::moveDir);
     if (GameManager* manager = GameManager::instance.get())
         Listen<&LevelInfo::DestroyLevelOnExit>(manager->HomeScreenOpen);
     Listen<&LevelInfo::MoveToOldDir>(RecalculateMovement);
@@ -58,6 +58,12 @@ void LevelInfo::SetGridData() {
     lay(MovingUnitTileMap, "MovingUnitTileMap", CellUnit);
 }
 
+void LevelInfo::Swiped(Vec2 direction) {
+    const int before = stepsStarted;
+    MoveToThatDir(direction);
+    if (!isMenuLevel && stepsStarted > before) SwipeTaken.Raise(direction);
+}
+
 void LevelInfo::MoveToThatDir(Vec2 direction) {
     if (isRunning || IsGoing()) return;
     oldDir = direction;
@@ -98,6 +104,7 @@ void LevelInfo::MoveUnit(Vec3 unitPosition, Vec2Int direction, UnitMover* unit) 
     const Vec2Int target = cell + direction;
     if (grid->GetValue(target.x, target.y) == CellEmpty) {
         unit->MoveToPosition(grid->GetWorldPosition(target.x, target.y));
+        ++stepsStarted;
         RecalculateMovement.Raise();
     }
     LevelLoadedWithGrid.Raise(grid);

@@ -33,6 +33,9 @@ public:
     // True while the live board's repeat pass waits to run: a pad that took a step over has let the task
     // counter reach 0, yet the board is not at rest until the pass has run.
     static inline ClassChannel<bool()> IsRepeatWaiting;
+    // A swipe on a level board that set at least one unit moving: the player's swipes as the counter and
+    // undo see them (a swipe that moves nothing is no move).
+    static inline ClassChannel<void(Vec2)> SwipeTaken;
 
     // Set by the level author.
     Vec2Int GridSize{5, 5};
@@ -48,9 +51,11 @@ public:
     int32_t currentColletedStarCount = 0;
     Vec2 oldDir{0.0f};
     bool isRunning = false;
+    int stepsStarted = 0;  // unit steps this board has started
 
     void InitilizeGrid();
     void SetGridData();
+    void Swiped(Vec2 direction);
     void MoveToThatDir(Vec2 direction);
     void moveObject(int x, int y, Vec2 direction);
     void MoveUnit(Vec3 unitPosition, Vec2Int direction, UnitMover* unit);

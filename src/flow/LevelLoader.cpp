@@ -24,6 +24,9 @@ void LevelLoader::OnEnable() {
     Listen<&LevelLoader::GetMaxNumberOfLevel>(GetMaxLevelTotal);
     Listen<&LevelLoader::AllLevelList>(GetAllLevels);
     Listen<&LevelLoader::_LoadMenuLevel>(LoadMenuLevel);
+    Listen<&LevelLoader::LevelTitle>(GetLevelTitle);
+    Listen<&LevelLoader::LevelPar>(GetLevelPar);
+    Listen<&LevelLoader::RebuildLevel>(RebuildCurrentLevel);
 }
 
 void LevelLoader::OnStart() { LoadMenuLevel.Raise(); }
@@ -72,6 +75,28 @@ int LevelLoader::GetLevelID() { return CurrentLoadedLevelID; }
 int LevelLoader::GetMaxNumberOfLevel() { return static_cast<int>(AllLevels.size()); }
 
 LevelLoader::LevelList* LevelLoader::AllLevelList() { return &AllLevels; }
+
+GameObject* LevelLoader::RebuildLevel() {
+    GameObject* board = CurrentSpawnedLevel.get();
+    const LevelInfo* info = board ? board->GetComponent<LevelInfo>() : nullptr;
+    if (!info || info->isMenuLevel || board->destroyPending()) return nullptr;
+    const int count = GetMaxNumberOfLevel();
+    if (CurrentLoadedLevelID < 0 || CurrentLoadedLevelID >= count) return nullptr;
+    const TemplatePtr& level = AllLevels[static_cast<std::size_t>(CurrentLoadedLevelID)];
+    if (!level) return nullptr;
+    board->Destroy();
+    GetInput::_ResetVariablesValues.Raise();  // the old board's steps end with it
+    CurrentSpawnedLevel = &engine().Instantiate(*level, LoadedLevelHolder.get());
+    return CurrentSpawnedLevel.get();
+}
+
+std::string LevelLoader::LevelTitle(int id) {
+    return id >= 0 && static_cast<std::size_t>(id) < LevelTitles.size() ? LevelTitles[static_cast<std::size_t>(id)] : std::string();
+}
+
+int LevelLoader::LevelPar(int id) {
+    return id >= 0 && static_cast<std::size_t>(id) < LevelPars.size() ? LevelPars[static_cast<std::size_t>(id)] : -1;
+}
 
 void LevelLoader::ProcessLevelComplete() {
     if (GameManager* manager = GameManager::instance.get()) manager->LevelCompleted.Raise(CurrentLoadedLevelID);

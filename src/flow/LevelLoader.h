@@ -3,7 +3,7 @@
 #pragma once
 
 #include <optional>
-
+#include <string>
 #include <vector>
 
 #include "core/Channel.h"
@@ -25,11 +25,18 @@ public:
     static inline ClassChannel<void(int)> LoadLevelByID;
     static inline OwnedChannel<LevelLoader, void()> completedThisLevel;  // anyone raises; only the loader listens
     static inline ClassChannel<void()> LoadMenuLevel;
+    static inline ClassChannel<std::string(int)> GetLevelTitle;  // "" when the level has none
+    static inline ClassChannel<int(int)> GetLevelPar;            // the fewest swipes; -1 when not stated
+    // The level in play built afresh at its start, quietly: no try counted, no load announced, the music
+    // goes on. The new board, or nullptr when there is no level in play.
+    static inline ClassChannel<GameObject*()> RebuildCurrentLevel;
 
     // Set by the level author.
     Ref<GameObject> LoadedLevelHolder;
     LevelList AllLevels;
     TemplatePtr MenuLevel;
+    std::vector<std::string> LevelTitles;  // in the order of AllLevels
+    std::vector<int> LevelPars;            // likewise; -1 where the author stated none
 
     int32_t CurrentLoadedLevelID = 0;
     Ref<GameObject> CurrentSpawnedLevel;
@@ -46,6 +53,9 @@ public:
     LevelList* AllLevelList();
     void ProcessLevelComplete();
     void _LoadMenuLevel();
+    GameObject* RebuildLevel();
+    std::string LevelTitle(int id);
+    int LevelPar(int id);
 
 protected:
     void OnEnable() override;

@@ -85,4 +85,15 @@ void SaveDataManager::WriteLevelStarStatus(int id, int status) {
 
 int SaveDataManager::ReadLevelStarStatus(int id) { return engine().store().GetInt(levelStarStatus + std::to_string(id), 0); }
 
+void SaveDataManager::WriteLevelBestSwipes(int id, int swipes) {
+    if (id < 0 || swipes < 0) return;
+    const int best = ReadLevelBestSwipes(id);
+    if (best == 0 || swipes < best) engine().store().SetInt(levelBestSwipes + std::to_string(id), swipes);
+}
+
+int SaveDataManager::ReadLevelBestSwipes(int id) {
+    // A damaged save may hold anything: a negative count reads as never completed.
+    return std::max(0, engine().store().GetInt(levelBestSwipes + std::to_string(id), 0));
+}
+
 }  // namespace ws

@@ -18,6 +18,7 @@ public:
     const std::string userAudioSetting = "userAudioSetting";
     const std::string userMusicSetting = "userMusicSetting";
     const std::string levelStarStatus = "levelStarStatus";
+    const std::string levelBestSwipes = "levelBestSwipes";  // absent until the level is first completed
 
     void WriteCurrentUserLevel(int value);
     int ReadCurrentUserLevel();
@@ -30,6 +31,9 @@ public:
     int ReadUserMusicSetting();
     void WriteLevelStarStatus(int id, int status);
     int ReadLevelStarStatus(int id);
+    // Keeps the fewer of the stored and the given swipes; 0 reads as never completed.
+    void WriteLevelBestSwipes(int id, int swipes);
+    int ReadLevelBestSwipes(int id);
 
 protected:
     void OnCreate() override;

@@ -29,6 +29,7 @@ AudioParam& AudioParam::operator=(float value) {
 }
 
 void AudioSource::Play() {
+    if (engine().fastForwarding()) return;  // a board played forward is not heard
     // A source that is off would never hear the disable that stops it.
     if (!enabled() || !gameObject().activeInHierarchy()) {
         engine().log().Warning("AudioSource on " + gameObject().Path() + ": cannot play while it or its object is off");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/Ads.h"
@@ -307,10 +308,19 @@ void Engine::Step(float frameTime) {
     ++frameCount_;
     services_.clock->Advance(frameTime);
 
+    inStep_ = true;  // a fast-forward asked for from here on waits for this frame's end
     input_->BeginFrame();
     services_.input->Poll(*input_);
     HandleDisplayEvents();
 
+    LogicFrame(frameTime);
+    inStep_ = false;
+    if (fastForwardMore_) RunFastForward();
+    Render();
+    services_.audio->Update();
+}
+
+void Engine::LogicFrame(float frameTime) {
     RunStarts();
     RunUpdates();
     tweens_->Advance(frameTime);
@@ -319,8 +329,36 @@ void Engine::Step(float frameTime) {
     RunTriggers();
 
     EndOfFrame();
-    Render();
-    services_.audio->Update();
+}
+
+bool Engine::FastForward(std::function<bool()> more, int maxFrames) {
+    if (fastForwarding_ || fastForwardMore_ || !more) return false;
+    fastForwardMore_ = std::move(more);
+    fastForwardFrames_ = maxFrames;
+    return inStep_ ? true : RunFastForward();
+}
+
+bool Engine::RunFastForward() {
+    const auto more = std::exchange(fastForwardMore_, nullptr);
+    fastForwarding_ = true;
+    bool finished = false;
+    for (int i = 0; i <= fastForwardFrames_; ++i) {
+        if (!more()) {
+            finished = true;
+            break;
+        }
+        if (i == fastForwardFrames_) break;
+        const float frameTime = options_.frameTime;
+        deltaTime_ = frameTime;
+        time_ += frameTime;
+        ++frameCount_;
+        services_.clock->Advance(frameTime);
+        input_->BeginFrame();  // no key or touch of the frame that asked reaches these frames again
+        LogicFrame(frameTime);
+    }
+    fastForwarding_ = false;
+    if (!finished) log_.Warning("engine: a fast-forward was still running after " + std::to_string(fastForwardFrames_) + " frames; it stops there");
+    return finished;
 }
 
 void Engine::Render() {

@@ -16,6 +16,8 @@
 //   9. render: when a renderer is given and the display has a drawable (none while minimised), the
 //      renderer draws the scene, the display presents it, then screenshots asked for this frame are taken
 //  10. the audio backend catches up
+// A fast-forward asked for during a frame runs after step 8: logic frames (steps 1 and 3 to 8) with no
+// input, nothing drawn and no sound started, until its test says it is done.
 // Routines resume after the tweens, so a routine waiting for steps to end sees an arrival in the frame
 // it happens and can start the next step at once: no frame's input falls between two steps of a slide.
 // Components created during a frame get their OnStart in the next frame's step 3; tweens and routines
@@ -98,6 +100,12 @@ public:
     void Step(float frameTime);  // one frame of the given duration
     void Advance(int frames);
     void AdvanceSeconds(double seconds);  // whole frames until at least that much game time passed
+    // Logic frames of the frame time, none drawn, heard or given input, for as long as `more` answers
+    // true before each (at most `maxFrames`): how a board is played forward to an earlier point of its
+    // play. Asked for during a frame it runs at that frame's end, between frames at once. False when
+    // `more` still wanted frames at the limit (or a fast-forward is already running).
+    bool FastForward(std::function<bool()> more, int maxFrames);
+    bool fastForwarding() const { return fastForwarding_; }
 
     float deltaTime() const { return deltaTime_; }  // duration of the last frame
     double time() const { return time_; }           // game time at the start of this frame's work
@@ -154,6 +162,8 @@ private:
     void StopRoutines(const Component& owner, const std::string* name);
 
     void HandleDisplayEvents();
+    void LogicFrame(float frameTime);  // steps 3 to 8
+    bool RunFastForward();
     void Render();
     void RunStarts();
     void RunUpdates();
@@ -196,6 +206,10 @@ private:
     uint64_t frameCount_ = 0;
     int targetFrameRate_ = -1;
     bool quitRequested_ = false;
+    bool inStep_ = false;
+    bool fastForwarding_ = false;
+    std::function<bool()> fastForwardMore_;
+    int fastForwardFrames_ = 0;
     bool minimized_ = false;
     bool focused_ = true;
     Engine* previous_ = nullptr;

@@ -26,9 +26,17 @@ struct Trail {
     }
 };
 
+Solution Search(const Board& board, const SearchLimits& limits, const State* from);
+
 }  // namespace
 
-Solution Solve(const Board& board, const SearchLimits& limits) {
+Solution Solve(const Board& board, const SearchLimits& limits) { return Search(board, limits, nullptr); }
+
+Solution SolveFrom(const Board& board, const State& from, const SearchLimits& limits) { return Search(board, limits, &from); }
+
+namespace {
+
+Solution Search(const Board& board, const SearchLimits& limits, const State* from) {
     const auto started = std::chrono::steady_clock::now();
     Solution out;
     const auto finish = [&] {
@@ -37,7 +45,7 @@ Solution Solve(const Board& board, const SearchLimits& limits) {
     };
     Rules rules(board);
     const Packer packer(board);
-    const Outcome start = rules.Start();
+    const Outcome start = from ? Outcome{Result::Rest, *from, 0} : rules.Start();
     if (start.result == Result::Won) {
         out.plain.found = true;
         out.star = {rules.AllStars(start.state), ""};
@@ -117,5 +125,7 @@ Solution Solve(const Board& board, const SearchLimits& limits) {
     out.states = seen.size();
     return finish();
 }
+
+}  // namespace
 
 }  // namespace ws::solver

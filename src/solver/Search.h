@@ -32,6 +32,10 @@ struct SearchLimits {
     bool countRoutes = false;         // count the shortest routes too (10 bytes more a state)
 };
 
+struct State;
+
 Solution Solve(const Board& board, const SearchLimits& limits = {});
+// The same from a board at rest in play (the player's unit alive), as the rules left it after some swipes.
+Solution SolveFrom(const Board& board, const State& from, const SearchLimits& limits = {});
 
 }  // namespace ws::solver

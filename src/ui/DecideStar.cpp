@@ -8,4 +8,8 @@ void DecideStar::StarStatus(int value) {
     if (Image* image = MyStarImage.get()) image->color = OnColor;
 }
 
+void DecideStar::ParStatus(bool inPar) {
+    if (Text* mark = ParMark.get()) mark->text = inPar ? "par" : "";
+}
+
 }  // namespace ws

@@ -20,6 +20,14 @@ int StoredStar(int id) {
     SaveDataManager* save = SaveDataManager::instance.get();
     return save ? save->ReadLevelStarStatus(id) : 0;
 }
+
+// Completed at some time in no more swipes than the level's par.
+bool FinishedInPar(int id) {
+    SaveDataManager* save = SaveDataManager::instance.get();
+    const int best = save ? save->ReadLevelBestSwipes(id) : 0;
+    const int par = LevelLoader::GetLevelPar.Ask(id).value_or(-1);
+    return best > 0 && par > 0 && best <= par;
+}
 }  // namespace
 
 void UIScreenManager::OnEnable() {
@@ -95,7 +103,10 @@ void UIScreenManager::PopulateLevelSelector() {
             log.Error("UIScreenManager: level button template '" + BtnPrefeb->name + "' lacks" + (button ? "" : " a Button on its root") +
                       (star ? "" : " a DecideStar on its root") + (label ? "" : " a Text") + "; those parts of the buttons are skipped");
         }
-        if (star) star->StarStatus(StoredStar(i));
+        if (star) {
+            star->StarStatus(StoredStar(i));
+            star->ParStatus(FinishedInPar(i));
+        }
         if (button) {
             button->AddListener([i] {
                 LevelLoader::LoadLevelByID.Raise(i);
@@ -147,7 +158,10 @@ void UIScreenManager::UpdateLevelBtn(int id) {
         return;
     }
     if (auto* button = copy->GetComponent<Button>()) button->interactable = true;
-    if (auto* star = copy->GetComponent<DecideStar>()) star->StarStatus(StoredStar(id));
+    if (auto* star = copy->GetComponent<DecideStar>()) {
+        star->StarStatus(StoredStar(id));
+        star->ParStatus(FinishedInPar(id));
+    }
 }
 
 void UIScreenManager::_UpdateLevelNameText(int id) {

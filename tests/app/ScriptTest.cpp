@@ -65,7 +65,7 @@ TEST_P(ScriptFaultTest, IsNamedWithFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ScriptFaultTest,
-    ::testing::Values(Fault{"jump", "unknown command 'jump' (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot, tap, screenshot, quit)"},
+    ::testing::Values(Fault{"jump", "unknown command 'jump' (wait, key, press, release, touch, swipe, click, toggle, ad, snapshot, undo, hint, tap, screenshot, quit)"},
                       Fault{"wait", "wait takes one amount: 'wait 1.5s', 'wait 30f' or 'wait 2'"},
                       Fault{"tap 10", "tap takes a point of the 414 x 736 frame: two numbers"},
                       Fault{"screenshot", "screenshot takes one file name, such as menu.png"},

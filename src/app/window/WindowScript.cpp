@@ -28,6 +28,8 @@ public:
             case K::Key: PushKey(l.key, true); PushKey(l.key, false); return true;
             case K::Press: PushKey(l.key, true); return true;
             case K::Release: PushKey(l.key, false); return true;
+            case K::Undo: PushKey(Key::Z, true); PushKey(Key::Z, false); return true;  // the window's own keys
+            case K::Hint: PushKey(Key::H, true); PushKey(Key::H, false); return true;
             case K::TouchBegin: Touch(l.finger, l.point, FingerPhase::Down); return true;
             case K::TouchMove: Touch(l.finger, l.point, FingerPhase::Motion); return true;
             case K::TouchEnd: Touch(l.finger, l.point, FingerPhase::Up); return true;

@@ -10,10 +10,22 @@
 namespace ws::gl {
 
 namespace {
-constexpr int kFirst = 32, kCount = 95;
-int Index(char c) {
-    const int i = static_cast<unsigned char>(c) - kFirst;
-    return i >= 0 && i < kCount ? i : '?' - kFirst;  // letters beyond ASCII show as '?'
+constexpr int kFirst = 32, kCount = 224;
+
+// Text is UTF-8: the glyph of each letter, letters beyond Latin-1 as '?'.
+template <class Fn>
+void EachGlyph(std::string_view text, Fn&& fn) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int code = c;
+        if (c >= 0x80) {
+            std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            code = extra == 1 && i + 1 < text.size() ? ((c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F) : '?';
+            i += std::min(extra, text.size() - 1 - i);
+        }
+        const int index = code - kFirst;
+        fn(static_cast<std::size_t>(index >= 0 && index < kCount ? index : '?' - kFirst));
+    }
 }
 }  // namespace
 
@@ -33,7 +45,7 @@ bool FontAtlas::Load(const std::string& folder, Log& log) {
 
 const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     if (auto it = baked_.find({bold, pixels}); it != baked_.end()) return it->second;
-    const int width = pixels > 48 ? 1024 : 512;
+    const int width = pixels > 96 ? 2048 : pixels > 48 ? 1024 : 512;  // room for the Latin-1 letters too
     std::vector<unsigned char> scratch;
     Baked b;
     int rows = 0;
@@ -74,7 +86,7 @@ float FontAtlas::Measure(bool bold, int pixels, std::string_view text) {
     if (!loaded_) return 0.0f;
     const Baked& b = Bake(bold, pixels);
     float width = 0.0f;
-    for (char c : text) width += b.chars[static_cast<std::size_t>(Index(c))].xadvance;
+    EachGlyph(text, [&](std::size_t i) { width += b.chars[i].xadvance; });
     return width;
 }
 
@@ -90,8 +102,8 @@ void FontAtlas::Layout(bool bold, int pixels, std::string_view text, Vec2 pen, s
     const float inv = 1.0f / static_cast<float>(kSize);
     float x = std::round(pen.x);
     const float baseline = std::round(pen.y);
-    for (char c : text) {
-        const stbtt_bakedchar& g = b.chars[static_cast<std::size_t>(Index(c))];
+    EachGlyph(text, [&](std::size_t i) {
+        const stbtt_bakedchar& g = b.chars[i];
         const float x0 = std::round(x + g.xoff);
         const float top = baseline - std::round(g.yoff);  // stb's y grows downward
         const float w = static_cast<float>(g.x1 - g.x0), h = static_cast<float>(g.y1 - g.y0);
@@ -101,7 +113,7 @@ void FontAtlas::Layout(bool bold, int pixels, std::string_view text, Vec2 pen, s
                            {static_cast<float>(b.x + g.x0) * inv, static_cast<float>(b.y + g.y1) * inv},
                            {static_cast<float>(b.x + g.x1) * inv, static_cast<float>(b.y + g.y0) * inv}});
         x += g.xadvance;
-    }
+    });
 }
 
 }  // namespace ws::gl

@@ -45,7 +45,7 @@ public:
 
 private:
     struct Baked {
-        std::array<stbtt_bakedchar, 95> chars;  // ' ' to '~'
+        std::array<stbtt_bakedchar, 224> chars;  // ' ' to U+00FF: ASCII and Latin-1 (the middle dot of "Swipes 3 · Par 5")
         int x = 0, y = 0;                       // where the bake sits in the atlas
         float ascent = 0, descent = 0;
     };

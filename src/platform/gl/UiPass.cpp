@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <sstream>
+#include <string_view>
+#include <tuple>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -58,6 +60,15 @@ float Star(vec2 p, float r) {
     vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
     return length(b) * sign(side);
 }
+float Triangle(vec2 p, vec2 q) {
+    // Isosceles, its tip at the origin and its base at y = q.y, q.x to each side.
+    p.x = abs(p.x);
+    vec2 a = p - q * clamp(dot(p, q) / dot(q, q), 0.0, 1.0);
+    vec2 b = p - q * vec2(clamp(p.x / q.x, 0.0, 1.0), 1.0);
+    float s = -sign(q.y);
+    vec2 d = min(vec2(dot(a, a), s * (p.x * q.y - p.y * q.x)), vec2(dot(b, b), s * (p.y - q.y)));
+    return -sqrt(d.x) * sign(d.y);
+}
 void main() {
     float mode = vShape.x;
     float coverage;
@@ -67,7 +78,8 @@ void main() {
         float d;
         if (mode < 1.5) d = RoundRect(vUv, vShape.yz, vShape.w);
         else if (mode < 2.5) d = Star(vUv, min(vShape.y, vShape.z));
-        else d = abs(length(vUv) - vShape.w) - vShape.y;
+        else if (mode < 3.5) d = abs(length(vUv) - vShape.w) - vShape.y;
+        else d = Triangle(vec2(vUv.x, vShape.z - vUv.y), vec2(vShape.y, 2.0 * vShape.z));  // pointing up
         coverage = 1.0 - smoothstep(-vFeather, vFeather, d);
     }
     if (coverage <= 0.0) discard;
@@ -150,6 +162,28 @@ void UiPass::PaintLock(Vec2 centre, float size) {
     Shape(kRoundRect, centre - Vec2(0, size * 0.12f), {size * 0.32f, size * 0.24f}, size * 0.06f, 0.8f, dark);
 }
 
+void UiPass::TurnedShape(Mode mode, Vec2 centre, Vec2 half, float radius, float feather, Color color, Vec2 up) {
+    const float r = std::max(half.x, half.y) + feather + 1.0f;
+    const Vec2 right{up.y, -up.x};
+    const auto m = static_cast<float>(mode);
+    const auto corner = [&](Vec2 o) {
+        return Vertex{{centre.x + o.x, centre.y + o.y}, {glm::dot(o, right), glm::dot(o, up)}, color, m, half.x, half.y, radius, feather};
+    };
+    const Vertex corners[4] = {corner({-r, -r}), corner({r, -r}), corner({r, r}), corner({-r, r})};
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corners[i]);
+}
+
+// A hint's arrow: a broad head on a short shaft, with a soft shadow so it reads over any board.
+void UiPass::PaintArrow(Vec2 centre, float size, Vec2 up, Color color) {
+    const float h = size * 0.5f;
+    const Vec2 shadow{0.0f, -0.04f * size};
+    for (const auto& [offset, c, feather] : {std::tuple{shadow, Color{0, 0, 0, 0.3f * color.a}, 0.05f * size},
+                                             std::tuple{Vec2(0.0f), color, 0.8f}}) {
+        TurnedShape(kTriangle, centre + offset + up * (0.5f * h), {0.62f * h, 0.5f * h}, 0.0f, feather, c, up);
+        TurnedShape(kRoundRect, centre + offset - up * (0.45f * h), {0.22f * h, 0.55f * h}, 0.1f * h, feather, c, up);
+    }
+}
+
 void UiPass::PaintImage(const UiItem& item, const ReferenceViewport& frame, int width, int height) {
     const Image& image = *item.image;
     if (image.backdrop.a > 0.0f) {
@@ -183,6 +217,12 @@ void UiPass::PaintImage(const UiItem& item, const ReferenceViewport& frame, int 
     }
     if (image.sprite == "lock") {
         PaintLock(centre, std::min(half.x, half.y) * 2.0f);
+        return;
+    }
+    if (image.sprite.starts_with("arrow-")) {
+        const std::string_view way = std::string_view(image.sprite).substr(6);
+        const Vec2 up = way == "down" ? Vec2(0, -1) : way == "left" ? Vec2(-1, 0) : way == "right" ? Vec2(1, 0) : Vec2(0, 1);
+        PaintArrow(centre, std::min(half.x, half.y) * 2.0f, up, color);
         return;
     }
     const bool fullFrame = r.width >= kReferenceWidth && r.height >= kReferenceHeight;

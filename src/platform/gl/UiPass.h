@@ -30,12 +30,15 @@ private:
         Color color;
         float mode, halfWidth, halfHeight, radius, feather;
     };
-    enum Mode { kText = 0, kRoundRect = 1, kStar = 2, kRing = 3 };
+    enum Mode { kText = 0, kRoundRect = 1, kStar = 2, kRing = 3, kTriangle = 4 };
     void Shape(Mode mode, Vec2 centre, Vec2 half, float radius, float feather, Color color);
     void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color, Mode mode, Vec2 half, float radius, float feather);
     void PaintImage(const UiItem& item, const ReferenceViewport& frame, int width, int height);
     void PaintText(const UiItem& item, const ReferenceViewport& frame);
     void PaintLock(Vec2 centre, float size);
+    // A shape whose top faces `up` (a unit vector) on the screen.
+    void TurnedShape(Mode mode, Vec2 centre, Vec2 half, float radius, float feather, Color color, Vec2 up);
+    void PaintArrow(Vec2 centre, float size, Vec2 up, Color color);
 
     GLuint program_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
     std::size_t bufferBytes_ = 0;
