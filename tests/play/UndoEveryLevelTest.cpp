@@ -133,8 +133,8 @@ TEST_P(UndoEveryLevelTest, HintsAloneEarnTheStarInStarPar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, UndoEveryLevelTest, ::testing::ValuesIn(ShippedLevels()),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& level) {
+                             std::string name = level.param;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
