@@ -174,7 +174,8 @@ TEST_F(WindowTest, PlaysFromTheMenuIntoLevelOneAndShowsWhatHappens) {
     EXPECT_GE(complete.Count(title, Bright), 40) << "the popup's title is drawn";
     const Vec2 restart{54, 700};  // the in-game page's Restart button, behind the popup's dimming
     EXPECT_LT(Brightness(complete.At(restart)), Brightness(after.At(restart)) * 7 / 10) << "the game behind the popup is dimmed";
-    EXPECT_LT(Brightness(complete.At(board.CellSeen(2, 2))), Brightness(after.At(board.CellSeen(2, 2))) / 2);
+    // A floor tile beside the popup's lines of text, which cover the middle of the board.
+    EXPECT_LT(Brightness(complete.At(board.CellSeen(0, 2))), Brightness(after.At(board.CellSeen(0, 2))) / 2);
 
     int width = 0, height = 0, channels = 0;
     ASSERT_TRUE(stbi_info((dir / "screenshot1.png").c_str(), &width, &height, &channels)) << "E wrote screenshot1.png";
