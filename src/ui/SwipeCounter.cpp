@@ -66,7 +66,7 @@ void SwipeCounter::Completed(int id) {
     completed = true;
     star_ = LevelInfo::IsCollectedAllStar.Ask().value_or(false);
     if (SaveDataManager* save = SaveDataManager::instance.get()) save->WriteLevelBestSwipes(id, count());
-    UIScreenManager::UpdateBtn.Raise(id);  // its par mark
+    UIScreenManager::UpdateParMark.Raise(id);
     ShowResult();
 }
 

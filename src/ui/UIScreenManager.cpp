@@ -38,6 +38,7 @@ void UIScreenManager::OnEnable() {
         engine().log().Warning("UIScreenManager: no GameManager when enabled; level loads will not show the in-game page");
     }
     Listen<&UIScreenManager::UpdateLevelBtn>(UpdateBtn);
+    Listen<&UIScreenManager::_UpdateParMark>(UpdateParMark);
     Listen<&UIScreenManager::_UpdateLevelNameText>(LevelLoader::LoadLevelByID);
     Listen<&UIScreenManager::BoardCovered>(GetInput::IsBoardCovered);
 }
@@ -162,6 +163,12 @@ void UIScreenManager::UpdateLevelBtn(int id) {
         star->StarStatus(StoredStar(id));
         star->ParStatus(FinishedInPar(id));
     }
+}
+
+void UIScreenManager::_UpdateParMark(int id) {
+    const auto it = levelBtns.find(id);
+    GameObject* copy = it == levelBtns.end() ? nullptr : it->second.get();
+    if (auto* marks = copy ? copy->GetComponent<DecideStar>() : nullptr) marks->ParStatus(FinishedInPar(id));
 }
 
 void UIScreenManager::_UpdateLevelNameText(int id) {

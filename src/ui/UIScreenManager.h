@@ -36,6 +36,8 @@ class UIScreenManager : public Component {
 public:
     static inline ClassChannel<void(UiScreens)> OpenScreen;
     static inline ClassChannel<void(int)> UpdateBtn;
+    // A level's best result changed: its button's par mark follows (nothing while the buttons are unbuilt).
+    static inline ClassChannel<void(int)> UpdateParMark;
 
     std::vector<Screen> AllScreens;
     TemplatePtr BtnPrefeb;
@@ -59,6 +61,7 @@ public:
     void ShowIngameUI();
     void PopulateLevelSelector();
     void UpdateLevelBtn(int id);
+    void _UpdateParMark(int id);
     void _UpdateLevelNameText(int id);
     void ShowChapter(int chapter);
     void NextChapter() { ShowChapter(shownChapter + 1); }
