@@ -18,6 +18,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/SimulatedAdService.h"
+#include "ui/HintShower.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "platform/web/LocalStorageStore.h"
 #include "platform/web/WebDisplay.h"
@@ -113,6 +114,9 @@ int main() {
         return 1;
     }
     app::BuildGameScene(engine, std::move(catalogue));
+    // No thread to search on: a hint is searched within the frame that asks (a few milliseconds on the
+    // shipped levels, see bench_hints).
+    if (HintShower* hints = HintShower::instance.get()) hints->answerAtOnce = true;
     app::AdOverlay::Create(engine, *adsPtr);
     emscripten_set_main_loop_arg(Frame, page, 0, false);  // the browser's animation frames pace it
     return 0;
