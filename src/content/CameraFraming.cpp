@@ -38,8 +38,10 @@ BoardBounds BoundsOfBoard(Vec2Int cells, float cellSize, Vec3 origin) {
     return {origin + Vec3(-half, -0.35f * cellSize, -half), far + Vec3(half, 1.0f * cellSize, half)};
 }
 
-void FrameBoard(Camera& camera, const BoardBounds& bounds, Rect area) {
-    const float elevation = glm::radians(kCameraElevation);
+namespace {
+
+void FrameAt(Camera& camera, const BoardBounds& bounds, Rect area, float elevationDegrees) {
+    const float elevation = glm::radians(elevationDegrees);
     const Vec3 back{0.0f, std::sin(elevation), -std::cos(elevation)};  // from the target toward the eye
     const Vec3 right{1.0f, 0.0f, 0.0f};
     const Vec3 up = glm::cross(-back, right);
@@ -65,6 +67,26 @@ void FrameBoard(Camera& camera, const BoardBounds& bounds, Rect area) {
     camera.eye = camera.target + back * distance;
     camera.nearClip = distance * 0.05f;
     camera.farClip = distance + size * 4.0f;
+}
+
+// Degrees above the horizon at which the eye sees the middle of the board's far edge, at floor height.
+float FarElevation(const Camera& camera, const BoardBounds& bounds) {
+    const Vec3 far{0.5f * (bounds.min.x + bounds.max.x), 0.0f, bounds.max.z};
+    const Vec3 toEye = camera.eye - far;
+    return glm::degrees(std::asin(toEye.y / std::max(glm::length(toEye), 1e-6f)));
+}
+
+}  // namespace
+
+void FrameBoard(Camera& camera, const BoardBounds& bounds, Rect area) {
+    float elevation = kCameraElevation;
+    FrameAt(camera, bounds, area, elevation);
+    for (int round = 0; round < 6 && elevation < 80.0f; ++round) {
+        const float short_ = kLeastFarElevation - FarElevation(camera, bounds);
+        if (short_ <= 0.05f) break;
+        elevation = std::min(elevation + short_, 80.0f);
+        FrameAt(camera, bounds, area, elevation);
+    }
 }
 
 }  // namespace ws::content

@@ -21,7 +21,10 @@ struct BoardBounds {
 // The part of the reference frame a board may fill: the page titles sit above it and the hints and
 // buttons below it.
 inline constexpr Rect kBoardArea{16, 112, 382, 504};
-inline constexpr float kCameraElevation = 56.0f;  // degrees above the horizon
+inline constexpr float kCameraElevation = 60.0f;  // degrees above the horizon, at the board's middle
+// The least elevation of the view of the board's far edge: a deep board is seen from higher up, so
+// that pieces in its back rows are not hidden behind the rows before them.
+inline constexpr float kLeastFarElevation = 56.0f;
 
 // The box a board of this many cells takes, from its slab below to its tallest piece above.
 BoardBounds BoundsOfBoard(Vec2Int cells, float cellSize, Vec3 origin);

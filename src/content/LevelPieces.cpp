@@ -1,7 +1,10 @@
 #include "content/LevelPieces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/CameraFraming.h"
 #include "content/Clips.h"
@@ -11,8 +14,10 @@
 #include "motion/UnitAnimations.h"
 #include "motion/UnitMover.h"
 #include "objects/Battery.h"
+#include "objects/ChargeLights.h"
 #include "objects/CollectableStar.h"
 #include "objects/ScaleAnimDelay.h"
+#include "objects/SpikeCones.h"
 #include "objects/SwitchEffect.h"
 #include "objects/SwitchToggle.h"
 #include "objects/Teleporter.h"
@@ -33,6 +38,8 @@ namespace {
 // Shares of a cell: a unit's box, and the trigger boxes of the things it slides into.
 constexpr float kUnitBox = 0.8f;
 constexpr float kTriggerBox = 0.5f;
+// Obstacles stand lower than a unit so that nothing behind them is hidden.
+constexpr float kObstacleHeight = 0.5f;
 
 MeshRenderer& Mesh(GameObject& o, const std::string& mesh, Color color, Vec3 size) {
     auto& r = o.AddComponent<MeshRenderer>();
@@ -96,7 +103,13 @@ void BuildStar(GameObject& o, float cs) {
     Box(o, kTriggerBox * cs, true);
     Source(o, clips.starCollect);
     auto& mesh = o.engine().CreateObject("StarMesh", &o);
-    Mesh(mesh, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));
+    // Leant back, so that turning about the vertical it shows its face from every side, never an edge.
+    auto& lean = o.engine().CreateObject("Lean", &mesh);
+    lean.SetLocalPosition({0.0f, 0.4f * cs, 0.0f}, Motion::Jump);
+    lean.SetLocalRotation(glm::angleAxis(glm::radians(-50.0f), Vec3(1, 0, 0)));
+    auto& shape = o.engine().CreateObject("Shape", &lean);
+    shape.SetLocalPosition({0.0f, -0.3f * cs, 0.0f}, Motion::Jump);
+    Mesh(shape, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));
     auto& spin = mesh.AddComponent<TweenAnimation>();
     spin.property = TweenProperty::Rotation;
     spin.rotateMode = RotateMode::Literal;
@@ -110,12 +123,22 @@ void BuildStar(GameObject& o, float cs) {
     star.myCollectClip = clips.starCollect;
 }
 
-void BuildTeleporter(GameObject& o, float cs) {
+// The teleporter carries a light for each battery on its board, the first ones nearest the player.
+void BuildTeleporter(GameObject& o, float cs, int batteries) {
     const GameClips& clips = Clips();
     auto& teleporter = o.AddComponent<Teleporter>();
     Box(o, kTriggerBox * cs, true);
     Source(o, clips.teleportWin);
-    Mesh(o, "teleporter", {0.6f, 0.3f, 0.9f, 1}, Vec3(0.8f * cs, 0.1f * cs, 0.8f * cs));
+    auto& lights = o.AddComponent<ChargeLights>();
+    lights.teleporter = &teleporter;
+    lights.ring = &Mesh(o, "teleporter", lights.ringColor, Vec3(0.8f * cs, 0.1f * cs, 0.8f * cs));
+    const int shown = std::min(batteries, 8);
+    for (int i = 0; i < shown; ++i) {
+        const float spread = shown > 1 ? glm::radians(300.0f) * (static_cast<float>(i) / static_cast<float>(shown - 1) - 0.5f) : 0.0f;
+        auto& light = o.engine().CreateObject("ChargeLight", &o);
+        light.SetLocalPosition({0.345f * cs * std::sin(spread), 0.04f * cs, -0.345f * cs * std::cos(spread)}, Motion::Jump);
+        lights.lights.push_back(&Mesh(light, "sphere", lights.lightOff, Vec3(0.17f * cs)));
+    }
     auto& active = o.engine().CreateObject("ActiveEffect", &o).AddComponent<ParticleEffect>();
     active.effect = "teleporter-active";
     active.duration = 1e9f;
@@ -155,9 +178,11 @@ void BuildSwitch(GameObject& o, const Piece& p, float cs, Built& built) {
 void BuildWall(GameObject& o, const Piece& p, float cs) {
     auto& wall = o.AddComponent<ToggleableWall>();
     auto& spikes = o.engine().CreateObject("Spikes", &o);
-    // No taller than their travel, so that sunk spikes hide under the floor at any cell size.
-    Mesh(spikes, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, std::min(wall.endValue, 0.6f * cs), 0.9f * cs));
     spikes.SetLocalPosition({0.0f, p.spikesUp ? 0.0f : -wall.endValue, 0.0f}, Motion::Jump);
+    // The cones stand on the wall's plate and shrink to points in it as the wall sinks.
+    auto& cones = o.engine().CreateObject("Cones", &spikes);
+    cones.AddComponent<SpikeCones>().travel = wall.endValue;
+    Mesh(cones, "spikes", {0.8f, 0.8f, 0.85f, 1}, Vec3(0.9f * cs, 0.6f * cs, 0.9f * cs));
     wall.SpikeNodes = &spikes;
     auto& effect = o.AddComponent<SwitchEffect>();
     effect.MyRenderer = &Mesh(o, "wall-base", {1, 1, 1, 1}, Vec3(0.95f * cs, 0.05f * cs, 0.95f * cs));
@@ -178,12 +203,12 @@ void BuildBlock(GameObject& o, const Piece& p, float cs) {
     block.ButtonTop = &top;
 }
 
-void BuildPiece(GameObject& o, const Piece& p, float cs, Built& built) {
+void BuildPiece(GameObject& o, const Piece& p, float cs, int batteries, Built& built) {
     switch (p.kind) {
-        case PieceKind::Obstacle: Mesh(o, "block", {0.45f, 0.47f, 0.55f, 1}, Vec3(cs)); break;
+        case PieceKind::Obstacle: Mesh(o, "block", {0.45f, 0.47f, 0.55f, 1}, Vec3(cs, kObstacleHeight * cs, cs)); break;
         case PieceKind::Unit: BuildUnit(o, p, cs); break;
         case PieceKind::Star: BuildStar(o, cs); break;
-        case PieceKind::Teleporter: BuildTeleporter(o, cs); break;
+        case PieceKind::Teleporter: BuildTeleporter(o, cs, batteries); break;
         case PieceKind::Battery: BuildBattery(o, p, cs); break;
         case PieceKind::Transporter: BuildTransporter(o, p, cs, built); break;
         case PieceKind::Switch: BuildSwitch(o, p, cs, built); break;
@@ -216,6 +241,28 @@ void Mark(const LevelData& data, Built& built) {
         const MeshRenderer* swMesh = sw ? sw->myMeshRenderer.get() : nullptr;
         if (MeshRenderer* r = effect->MyRenderer.get(); r && swMesh) r->mark = swMesh->mark;
     }
+}
+
+// A pad whose trip has no way back (its end point sends elsewhere) carries an arrow toward its end point.
+void MarkOneWay(const LevelData& data, Built& built, float cs) {
+    for (const Piece& p : data.pieces) {
+        if (p.kind != PieceKind::Transporter) continue;
+        Transporter* pad = built.pads[p.id];
+        const Transporter* end = pad->EndPoint.get();
+        if (!end || end->EndPoint.get() == pad || !pad->gameObject().GetComponent<MeshRenderer>()->enabled()) continue;
+        const Vec3 toward = end->gameObject().localPosition() - pad->gameObject().localPosition();
+        if (glm::length(Vec2(toward.x, toward.z)) < 1e-4f) continue;
+        auto& arrow = pad->gameObject().engine().CreateObject("OneWayArrow", &pad->gameObject());
+        arrow.SetLocalPosition({0.0f, 0.05f * cs, 0.0f}, Motion::Jump);
+        arrow.SetLocalRotation(glm::angleAxis(std::atan2(toward.x, toward.z), Vec3(0, 1, 0)));
+        Mesh(arrow, "arrow", {0.97f, 0.97f, 1.0f, 1}, Vec3(0.6f * cs, 0.04f * cs, 0.6f * cs));
+    }
+}
+
+// A piece outside the map (the anchor of a one-way trip) plays its part but is not drawn.
+void HideRenderers(GameObject& o) {
+    for (MeshRenderer* r : o.GetComponents<MeshRenderer>()) r->SetEnabled(false);
+    for (const auto& child : o.children()) HideRenderers(*child);
 }
 
 // References between pieces are wired once every piece exists.
@@ -264,16 +311,20 @@ TemplatePtr MakeLevelTemplate(std::shared_ptr<const LevelData> data) {
 
         Built built;
         const float cs = data->cellSize;
+        const auto batteries = static_cast<int>(
+            std::count_if(data->pieces.begin(), data->pieces.end(), [](const Piece& p) { return p.kind == PieceKind::Battery; }));
         for (const Piece& p : data->pieces) {
             const std::string name = p.name.empty() ? p.layer + "-" + std::to_string(p.id) : p.name;
             auto& o = engine.CreateObject(name, groups[p.layer]);
             const Vec3 anchor = data->origin + Vec3(static_cast<float>(p.cell.x) * cs, 0.0f, static_cast<float>(p.cell.y) * cs);
             o.SetLocalPosition(anchor, Motion::Jump);  // groups sit at the board's origin
-            BuildPiece(o, p, cs, built);
+            BuildPiece(o, p, cs, batteries, built);
             built.objects[p.id] = &o;
+            if (p.cell.x < 0 || p.cell.y < 0 || p.cell.x >= data->width || p.cell.y >= data->height) HideRenderers(o);
         }
         Wire(*data, built);
         Mark(*data, built);
+        MarkOneWay(*data, built, cs);
 
         auto& floor = root.AddComponent<FloorTiles>();
         floor.cells = info.GridSize;

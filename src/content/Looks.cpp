@@ -122,6 +122,10 @@ void AddLooks(MeshLibrary& library) {
         }
         FlatGlyph(m, gear);
     });
+    library.Add("arrow", [](MeshData& m) {  // flat, pointing along +z
+        FlatGlyph(m, {{0.0f, 0.5f}, {-0.36f, 0.06f}, {0.36f, 0.06f}}, 0.0f, 1.0f);                      // head
+        FlatGlyph(m, {{-0.14f, 0.07f}, {-0.14f, -0.45f}, {0.14f, -0.45f}, {0.14f, 0.07f}}, 0.0f, 1.0f);  // shaft
+    });
     library.Add(
         "ring", [](MeshData& m) { Ring(m, {}, 0.4f, 0.5f, 0.0f, 1.0f, 32, 0.0f); }, MeshLayer::FlatMark);
     library.Add(

@@ -1,5 +1,7 @@
 // The looks: every mesh is well formed, with unit normals, inside its unit box; every mesh name the
 // content uses, on the menu and on every level, has a look of its own; marks are data of the look.
+// On the boards: the teleporter's lamps count its charges, one-way pads carry an arrow, sunk spikes
+// stay in the floor.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +9,12 @@
 #include "app/HeadlessGame.h"
 #include "content/Looks.h"
 #include "flow/LevelLoader.h"
+#include "objects/ChargeLights.h"
+#include "objects/SpikeCones.h"
+#include "objects/Teleporter.h"
+#include "objects/ToggleableWall.h"
+#include "objects/Transporter.h"
+#include "play/PlayHelpers.h"
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
 #include "platform/Render.h"
@@ -88,6 +96,92 @@ TEST(LooksTest, EveryMeshNameOfTheContentHasALook) {
     }
     EXPECT_GE(names.size(), 10u) << "the menu and the levels were seen";
     for (const std::string& name : names) EXPECT_NE(game.engine().meshes().Find(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace ws::content
+
+namespace ws::content {
+namespace {
+
+template <class T>
+void CollectAll(const GameObject& o, std::vector<T*>& out) {
+    for (T* c : o.GetComponents<T>()) out.push_back(c);
+    for (const auto& child : o.children()) CollectAll(*child, out);
+}
+
+class LevelLooksTest : public ::testing::Test {
+protected:
+    void Load(const std::string& name) {
+        game.Frames(2);
+        LevelLoader::LoadLevelByID.Raise(play::LevelID(game, name));
+        game.Seconds(3.0);
+    }
+    template <class T>
+    std::vector<T*> All() {
+        std::vector<T*> out;
+        for (const GameObject* root : game.engine().roots()) CollectAll(*root, out);
+        return out;
+    }
+    app::HeadlessGame game{app::GameOptions{}};
+};
+
+TEST_F(LevelLooksTest, TheTeleporterLightsOneLampPerChargeAndGlowsWhenCharged) {
+    Load("04-two-charges");
+    const auto lights = All<ChargeLights>();
+    ASSERT_EQ(lights.size(), 1u);
+    ChargeLights& l = *lights[0];
+    ASSERT_EQ(l.lights.size(), 2u) << "a lamp for each battery";
+    const auto lit = [&] {
+        int n = 0;
+        for (const auto& lamp : l.lights) n += lamp->materials[0].color.g == l.lightOn.g ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(lit(), 0);
+    Teleporter& t = *l.teleporter;
+    t.BatteryColleted();
+    game.Frames(1);
+    EXPECT_EQ(lit(), 1);
+    EXPECT_EQ(l.ring->materials[0].color.r, l.ringColor.r) << "not charged yet: no glow";
+    t.BatteryColleted();
+    game.Frames(1);
+    EXPECT_EQ(lit(), 2);
+    EXPECT_GT(l.ring->materials[0].color.g, l.ringColor.g) << "charged: the ring glows";
+}
+
+TEST_F(LevelLooksTest, OnlyAPadWithNoWayBackCarriesAnArrow) {
+    Load("one-way");
+    int arrows = 0;
+    for (Transporter* pad : All<Transporter>()) {
+        const Transporter* end = pad->EndPoint.get();
+        const bool oneWay = end && end->EndPoint.get() != pad && pad->myMeshRenderer->enabled();
+        const GameObject* arrow = nullptr;
+        for (const auto& child : pad->gameObject().children())
+            if (child->name() == "OneWayArrow") arrow = child.get();
+        EXPECT_EQ(arrow != nullptr, oneWay) << pad->gameObject().Path();
+        arrows += arrow ? 1 : 0;
+    }
+    EXPECT_GE(arrows, 1);
+}
+
+TEST_F(LevelLooksTest, SunkSpikesShrinkIntoTheFloorAndNeverReachBelowIt) {
+    Load("07-spikes");
+    const auto walls = All<ToggleableWall>();
+    ASSERT_FALSE(walls.empty());
+    for (ToggleableWall* wall : walls) {
+        wall->MoveDownSpike();
+        game.Seconds(0.5);
+        for (SpikeCones* cones : All<SpikeCones>()) {
+            const GameObject& o = cones->gameObject();
+            EXPECT_GE(o.position().y, wall->gameObject().position().y - 1e-3f) << o.Path() << " stands on the floor";
+            EXPECT_LE(o.lossyScale().y, wall->gameObject().lossyScale().y) << o.Path();
+        }
+        wall->MoveUpSpike();
+        game.Seconds(0.5);
+    }
+    const auto cones = All<SpikeCones>();
+    ASSERT_FALSE(cones.empty());
+    EXPECT_NEAR(cones[0]->gameObject().localScale().y, 1.0f, 1e-4f) << "risen spikes stand full height";
 }
 
 }  // namespace

@@ -156,6 +156,13 @@ constexpr GLsizei kInstanceStride = sizeof(MeshInstance);
 static_assert(sizeof(MeshInstance) == 24 * sizeof(float));
 static_assert(sizeof(ParticleSprite) == 8 * sizeof(float));
 
+// The camera frames the reference frame; the drawable around it shows more of the same view.
+glm::mat4 ViewProjection(const Camera& camera, const ReferenceViewport& frame, int width, int height) {
+    const glm::mat4 fit = glm::scale(glm::mat4(1.0f), {kReferenceWidth * frame.scale / static_cast<float>(width),
+                                                        kReferenceHeight * frame.scale / static_cast<float>(height), 1.0f});
+    return fit * camera.Projection() * camera.View();
+}
+
 void Uniform(GLuint program, const char* name, const glm::mat4& m) {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -367,11 +374,8 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     DrawBackground(scene.camera);
     if (!scene.camera || !scene.library || scene.meshes.empty()) return;
 
-    // The camera frames the reference frame; the drawable around it shows more of the same view.
-    const glm::mat4 fit = glm::scale(glm::mat4(1.0f), {kReferenceWidth * frame.scale / static_cast<float>(width),
-                                                        kReferenceHeight * frame.scale / static_cast<float>(height), 1.0f});
     const glm::mat4 view = scene.camera->View();
-    const glm::mat4 viewProjection = fit * scene.camera->Projection() * view;
+    const glm::mat4 viewProjection = ViewProjection(*scene.camera, frame, width, height);
 
     const Vec3 centre = 0.5f * (scene.boundsMin + scene.boundsMax);
     const float reach = 0.5f * glm::length(scene.boundsMax - scene.boundsMin) + 1.5f * scene.cellSize;
@@ -402,6 +406,27 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     DrawShapes(scene, log, false);
     DrawSprites(sprites, view, viewProjection);
     DrawDebug(scene, log);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+}
+
+void ScenePass::DrawFlat(const FrameScene& scene, const ReferenceViewport& frame, int width, int height, Log& log) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!scene.camera || !scene.library || scene.meshes.empty()) return;
+    UploadInstances(scene);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(lit_);
+    Uniform(lit_, "uViewProjection", ViewProjection(*scene.camera, frame, width, height));
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 1.0f);
+    DrawShapes(scene, log, false);
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);

@@ -28,6 +28,10 @@ public:
     void Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,
               int height, Log& log);
 
+    // Every mesh in the flat colour of its instance, depth-tested, over black: no light, shadow,
+    // background or particles. Which piece covers which pixel, for measuring what a player sees.
+    void DrawFlat(const FrameScene& scene, const ReferenceViewport& frame, int width, int height, Log& log);
+
 private:
     struct GpuShape {
         GLuint vao = 0, vertices = 0, indices = 0;
