@@ -92,7 +92,7 @@ const send = (method, params = {}) => new Promise((ok, fail) => {
   waiting.set(id, {ok, fail});
   socket.send(JSON.stringify({id, method, params}));
 });
-const evaluate = async (expression) => (await send("Runtime.evaluate", {expression, returnByValue: true})).result.value;
+const evaluate = async (expression) => (await send("Runtime.evaluate", {expression, returnByValue: true, awaitPromise: true})).result.value;
 
 async function open(ratio, query) {
   await send("Emulation.setDeviceMetricsOverride", {width: 390, height: 844, deviceScaleFactor: ratio, mobile: true});
@@ -124,16 +124,18 @@ try {
   await send("Runtime.enable");
   await send("Page.enable");
   if (bench) {
+    // The first frame after navigation, then the engine's own work per frame and the animation frames'
+    // interval over the next seconds, at each pixel ratio drawn in full.
+    const interval = `(async () => { const a = performance.now(); let n = 0;
+      await new Promise((ok) => { const f = () => { if (++n < 120) requestAnimationFrame(f); else ok(); }; requestAnimationFrame(f); });
+      return (performance.now() - a) / 120; })()`;
     const results = {};
     for (const ratio of [1, 2, 3]) {
-      const t = await open(ratio, `&autostart`);
-      await sleep(3000);
-      const times = await evaluate("Module.frameTimes.slice(-120)");
-      const frames = await evaluate("(async () => { const a = performance.now(); let n = 0; await new Promise((ok) => { const f = () => { if (++n < 60) requestAnimationFrame(f); else ok(); }; requestAnimationFrame(f); }); return (performance.now() - a) / 60; })()");
-      const sorted = [...times].sort((a, b) => a - b);
-      results[ratio] = {firstFrameMs: t.firstFrame, frameWorkMedianMs: sorted[Math.floor(sorted.length / 2)],
-                        frameIntervalMs: await evaluate(`(async () => { const a = performance.now(); let n = 0; await new Promise((ok) => { const f = () => { if (++n < 60) requestAnimationFrame(f); else ok(); }; requestAnimationFrame(f); }); return (performance.now() - a) / 60; })()`)};
-      void frames;
+      const t = await open(ratio, "&autostart");
+      await sleep(1000);
+      const frameIntervalMs = await evaluate(`${interval}`.replace(/\n/g, " "));
+      const work = [...(await evaluate("Module.frameTimes.slice(-120)"))].sort((a, b) => a - b);
+      results[ratio] = {firstFrameMs: t.firstFrame, frameWorkMedianMs: work[Math.floor(work.length / 2)], frameIntervalMs};
     }
     fs.writeFileSync(path.join(out, "bench.json"), JSON.stringify(results));
     await finish(0);
