@@ -128,7 +128,9 @@ TEST(PageTest, APhonePlaysLevelOneByTouchAndKeepsItsProgress) {
     EXPECT_GE(complete.Count(RectOf(twin, "Canvas/InGamePage/LevelCompletePopup/Title"), Bright), 40) << "the popup's title";
     const Rect next = RectOf(twin, "Canvas/InGamePage/LevelCompletePopup/NextBtn");
     EXPECT_GE(complete.Count(next, Green), static_cast<int>(next.width * next.height / 2)) << "the Next button where its rectangle is";
-    EXPECT_LT(complete.At(board.CellSeen(2, 2)).sum(), tile.sum() / 2) << "the board behind the popup is dimmed";
+    const Rect restart = RectOf(twin, "Canvas/InGamePage/RestartBtn");
+    const Vec2 behind{restart.x + restart.width / 2, restart.y + restart.height / 2};  // outside the popup, under its dimming
+    EXPECT_LT(complete.At(behind).sum(), level.At(behind).sum() * 7 / 10) << "the game behind the popup is dimmed";
     const nlohmann::json completed = twin.Snapshot()["store"];
     EXPECT_EQ(nlohmann::json::parse(Read(out / "storage-complete.json")), AsPageStore(completed)) << "the same keys and values as the game's store";
 

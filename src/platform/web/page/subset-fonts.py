@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""Cuts DejaVu Sans (regular and bold) down to printable ASCII and every other character that appears
-in the game's sources and level files, for the page's data file. Usage: subset-fonts.py SRC LEVELS OUT"""
+"""Cuts DejaVu Sans (regular and bold) down to the letters the renderer bakes (printable ASCII and
+Latin-1) and any other character written in the game's sources and level files, for the page's data
+file. Usage: subset-fonts.py SRC LEVELS OUT"""
 import pathlib
 import sys
 
 from fontTools import subset
 
 src, levels, out = (pathlib.Path(a) for a in sys.argv[1:4])
-chars = {chr(c) for c in range(0x20, 0x7F)}
+chars = {chr(c) for c in list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))}
 for folder, patterns in ((src, ("*.cpp", "*.h")), (levels, ("*.tmj", "*.json"))):
     for pattern in patterns:
         for f in folder.rglob(pattern):
