@@ -1,7 +1,11 @@
 #include "content/Effects.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
+#include "motion/DeathShards.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Render.h"
 
@@ -27,8 +31,28 @@ TemplatePtr MakeEffect(const std::string& name, const std::string& look, float s
     return t;
 }
 
-const TemplatePtr& UnitDeathEffect() {
-    static const TemplatePtr t = MakeEffect("UnitDeathEffect", "burst", 1.0f);
+TemplatePtr UnitDeathEffect(Color body, float cellSize) {
+    constexpr int kShards = 8;
+    constexpr float kSeconds = 1.0f;
+    const TemplatePtr puff = MakeEffect("UnitDeathEffect", "burst", kSeconds);
+    auto t = std::make_shared<Template>(*puff);
+    t->build = [build = puff->build, body, cellSize](GameObject& root) {
+        build(root);
+        auto& shards = root.AddComponent<DeathShards>();
+        shards.gravity = 14.0f * cellSize;
+        shards.lifetime = 0.9f * kSeconds;
+        for (int i = 0; i < kShards; ++i) {
+            const float angle = 2.0f * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.5f) / kShards;
+            auto& shard = root.engine().CreateObject("Shard", &root);
+            shard.SetLocalPosition({0.0f, 0.3f * cellSize, 0.0f}, Motion::Jump);
+            auto& r = shard.AddComponent<MeshRenderer>();
+            r.mesh = "unit";
+            r.size = Vec3(0.24f * cellSize);
+            r.materials = {Material{body}};
+            const float speed = (i % 2 == 0 ? 2.6f : 1.8f) * cellSize;
+            shards.velocities.push_back({speed * std::cos(angle), (i % 2 == 0 ? 3.0f : 4.5f) * cellSize, speed * std::sin(angle)});
+        }
+    };
     return t;
 }
 

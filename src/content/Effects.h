@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Types.h"
 #include "platform/Component.h"
 #include "platform/Template.h"
 
@@ -24,7 +25,8 @@ private:
 // A template of a one-shot effect of the given look that lasts `seconds`.
 TemplatePtr MakeEffect(const std::string& name, const std::string& look, float seconds);
 
-const TemplatePtr& UnitDeathEffect();
+// A unit bursting: a puff of particles and shards of its body colour that fly out, fall and fade.
+TemplatePtr UnitDeathEffect(Color body, float cellSize);
 const TemplatePtr& StarCollectEffect();
 
 }  // namespace ws::content

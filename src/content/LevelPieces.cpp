@@ -76,12 +76,12 @@ void BuildUnit(GameObject& o, const Piece& p, float cs) {
     mover.down = p.down;
     mover.isMainPlayer = p.isMainPlayer;
     auto& death = o.AddComponent<DeathEffect>();
-    death.DeathPS = UnitDeathEffect();
+    const Color colour = p.isMainPlayer ? Color{0.2f, 0.6f, 1.0f, 1} : Color{0.85f, 0.55f, 0.2f, 1};
+    death.DeathPS = UnitDeathEffect(colour, cs);
     death.isMainPlayer = p.isMainPlayer;
     Box(o, kUnitBox * cs, false);
     auto& body = o.engine().CreateObject("Body", &o);
-    Mesh(body, p.isMainPlayer ? "player" : "unit", p.isMainPlayer ? Color{0.2f, 0.6f, 1.0f, 1} : Color{0.85f, 0.55f, 0.2f, 1},
-         Vec3(kUnitBox * cs));
+    Mesh(body, p.isMainPlayer ? "player" : "unit", colour, Vec3(kUnitBox * cs));
     if (!p.isMainPlayer) return;
     o.SetTag("Player");
     auto& idle = body.AddComponent<TweenAnimation>();  // a gentle bob of the body, not of the unit
@@ -105,8 +105,8 @@ void BuildStar(GameObject& o, float cs) {
     auto& mesh = o.engine().CreateObject("StarMesh", &o);
     // Leant back, so that turning about the vertical it shows its face from every side, never an edge.
     auto& lean = o.engine().CreateObject("Lean", &mesh);
-    lean.SetLocalPosition({0.0f, 0.4f * cs, 0.0f}, Motion::Jump);
-    lean.SetLocalRotation(glm::angleAxis(glm::radians(-50.0f), Vec3(1, 0, 0)));
+    lean.SetLocalPosition({0.0f, 0.35f * cs, 0.0f}, Motion::Jump);
+    lean.SetLocalRotation(glm::angleAxis(glm::radians(-65.0f), Vec3(1, 0, 0)));
     auto& shape = o.engine().CreateObject("Shape", &lean);
     shape.SetLocalPosition({0.0f, -0.3f * cs, 0.0f}, Motion::Jump);
     Mesh(shape, "star", {1.0f, 0.82f, 0.15f, 1}, Vec3(0.6f * cs));

@@ -4,9 +4,11 @@
 // stay in the floor.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "app/HeadlessGame.h"
+#include "content/Effects.h"
 #include "content/Looks.h"
 #include "flow/LevelLoader.h"
 #include "objects/ChargeLights.h"
@@ -17,6 +19,7 @@
 #include "play/PlayHelpers.h"
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
+#include "platform/Ref.h"
 #include "platform/Render.h"
 
 namespace ws::content {
@@ -182,6 +185,41 @@ TEST_F(LevelLooksTest, SunkSpikesShrinkIntoTheFloorAndNeverReachBelowIt) {
     const auto cones = All<SpikeCones>();
     ASSERT_FALSE(cones.empty());
     EXPECT_NEAR(cones[0]->gameObject().localScale().y, 1.0f, 1e-4f) << "risen spikes stand full height";
+}
+
+}  // namespace
+}  // namespace ws::content
+
+namespace ws::content {
+namespace {
+
+TEST(DeathLookTest, AUnitBurstsIntoShardsOfItsColourThatFlyFallAndFade) {
+    app::HeadlessGame game{app::GameOptions{}};
+    game.Frames(2);
+    const Color body{0.2f, 0.6f, 1.0f, 1};
+    const float cs = 10.0f;
+    GameObject& burst = game.engine().Instantiate(*UnitDeathEffect(body, cs), Vec3(5, 0, 5), Quat(1, 0, 0, 0));
+    const Ref<GameObject> alive = &burst;
+    ASSERT_NE(burst.GetComponent<ParticleEffect>(), nullptr) << "the puff";
+    std::vector<GameObject*> shards;
+    for (const auto& child : burst.children()) shards.push_back(child.get());
+    ASSERT_GE(shards.size(), 6u);
+    for (GameObject* s : shards) EXPECT_EQ(s->GetComponent<MeshRenderer>()->materials[0].color.b, body.b) << "the unit's colour";
+    game.Seconds(0.2);
+    float spread = 0;
+    for (GameObject* s : shards) {
+        const Vec3 at = s->localPosition();
+        spread += std::hypot(at.x, at.z);
+        EXPECT_GT(at.y, 0.3f * cs) << "thrown up first";
+    }
+    EXPECT_GT(spread / static_cast<float>(shards.size()), 0.3f * cs) << "flying out";
+    game.Seconds(0.6);
+    for (GameObject* s : shards) {
+        EXPECT_GE(s->localPosition().y, 0.0f) << "never through the floor";
+        EXPECT_LT(s->localScale().x, 0.5f) << "shrinking away";
+    }
+    game.Seconds(1.0);
+    EXPECT_EQ(alive.get(), nullptr) << "gone once played";
 }
 
 }  // namespace
