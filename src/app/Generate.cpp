@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "app/Commands.h"
 #include "content/LevelWriter.h"
+#include "platform/FileWrite.h"
 #include "solver/Propose.h"
 #include "solver/Search.h"
 
@@ -71,9 +71,9 @@ int GenerateLevels(const GenerateOptions& o) {
         const solver::LevelMeasures& m = design.measures;
         const std::string name = "generated-" + std::to_string(o.seed) + "-" + std::to_string(i + 1);
         const std::string file = (std::filesystem::path(o.out) / (name + ".tmj")).string();
-        std::ofstream(file) << content::WriteLevelFile(design.level, "Generated " + std::to_string(i + 1) + " of seed " + std::to_string(o.seed), m.par);
-        if (!std::ifstream(file)) {
-            std::fprintf(stderr, "error: %s: cannot be written\n", file.c_str());
+        const std::string text = content::WriteLevelFile(design.level, "Generated " + std::to_string(i + 1) + " of seed " + std::to_string(o.seed), m.par);
+        if (std::string error; !ReplaceFile(file, text, error)) {
+            std::fprintf(stderr, "error: %s: cannot be written: %s\n", file.c_str(), error.c_str());
             return 1;
         }
         std::printf("\n%s  par %d %s, star %d %s, %llu and %llu routes as short, %llu boards, %.0f%% dead, trap %.0f%%, random %.2f%%, "

@@ -11,6 +11,7 @@
 #include "app/LevelsFolder.h"
 #include "app/Script.h"
 #include "content/Tuning.h"
+#include "platform/FileWrite.h"
 
 namespace ws::app {
 
@@ -64,15 +65,20 @@ int RunHeadless(const RunOptions& options) {
         }
     }
 
-    std::ofstream file;
-    if (!options.record.empty()) {
-        file.open(options.record, std::ios::trunc);
-        if (!file) {
-            std::fprintf(stderr, "warpslide: cannot write the record %s\n", options.record.c_str());
+    // A record file is gathered whole and written once at the end, checked through its close.
+    std::ostringstream file;
+    std::ostream& record = options.record.empty() ? std::cout : file;
+    const auto finish = [&](int code) {
+        if (options.record.empty()) {
+            std::cout.flush();
+            return std::cout ? code : 1;
+        }
+        if (std::string error; !ReplaceFile(options.record, file.str(), error)) {
+            std::fprintf(stderr, "warpslide: cannot write the record %s: %s\n", options.record.c_str(), error.c_str());
             return 1;
         }
-    }
-    std::ostream& record = options.record.empty() ? std::cout : file;
+        return code;
+    };
 
     content::Tuning tuning;
     for (const std::string& assignment : options.set) {
@@ -97,7 +103,7 @@ int RunHeadless(const RunOptions& options) {
     if (options.script.empty()) {
         game.Frames(options.frames);
         record << game.Snapshot().dump() << '\n';
-        return 0;
+        return finish(0);
     }
     // After the last snapshot nothing the game records is read again.
     auto last = std::find_if(script.lines.rbegin(), script.lines.rend(), [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Snapshot; });
@@ -110,10 +116,10 @@ int RunHeadless(const RunOptions& options) {
         if (&line == lastSnapshot) game.StopRecording();
         if (!done) {
             std::fprintf(stderr, "warpslide: %s:%d: %s\n", options.script.c_str(), line.line, error.c_str());
-            return 1;
+            return finish(1);
         }
     }
-    return 0;
+    return finish(0);
 }
 
 }  // namespace ws::app

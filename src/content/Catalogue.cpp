@@ -14,6 +14,20 @@
 namespace ws::content {
 
 namespace {
+// A catalogue names files inside its own folder; an absolute path or a ".." step could read any file on
+// the machine (and a JSON error would then quote it), so such a name is refused before anything is opened.
+bool InsideFolder(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
+    for (const auto& step : path)
+        if (step == "..") return false;
+    return true;
+}
+
+std::string OutsideMessage(const std::string& listPath, const std::string& field, const std::string& name) {
+    return listPath + ": field " + field + ": \"" + name + "\" is not a file name inside the levels folder; it is not read";
+}
+
 void Take(LevelFileResult& r, Catalogue& c) {
     c.errors.insert(c.errors.end(), r.errors.begin(), r.errors.end());
     c.faults.insert(c.faults.end(), r.faults.begin(), r.faults.end());
@@ -80,7 +94,9 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
         catalogue.errors.push_back(listPath + ": field levels: missing; expected {\"menu\": \"menu.tmj\", \"levels\": [\"01.tmj\", ...]}");
         return catalogue;
     }
-    if (list.contains("menu") && list["menu"].is_string()) {
+    if (list.contains("menu") && list["menu"].is_string() && !InsideFolder(list["menu"].get<std::string>())) {
+        catalogue.errors.push_back(OutsideMessage(listPath, "menu", list["menu"].get<std::string>()));
+    } else if (list.contains("menu") && list["menu"].is_string()) {
         auto menu = LoadLevelFile((dir / list["menu"].get<std::string>()).string());
         Take(menu, catalogue);
         catalogue.menu = menu.level;
@@ -94,6 +110,13 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
             catalogue.files.emplace_back();
             catalogue.data.emplace_back();
             catalogue.titles.emplace_back();
+            continue;
+        }
+        if (!InsideFolder(entry.get<std::string>())) {
+            catalogue.errors.push_back(OutsideMessage(listPath, "levels: entry " + std::to_string(catalogue.levels.size()), entry.get<std::string>()));
+            catalogue.levels.push_back(nullptr);
+            catalogue.files.emplace_back();
+            catalogue.data.emplace_back();
             continue;
         }
         const std::string file = (dir / entry.get<std::string>()).string();

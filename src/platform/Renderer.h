@@ -15,9 +15,12 @@ public:
 
     // Draws the scene into the framebuffer bound now (0: the window) at the drawable size in pixels.
     virtual void Render(Engine& engine, int drawableWidth, int drawableHeight) = 0;
-    // Draws the scene offscreen at width x height pixels and writes it to a PNG file; a failure is
-    // logged as a warning and returns false.
-    virtual bool WritePng(Engine& engine, const std::string& path, int width, int height) = 0;
+    // How a picture's file is made: in place of what the name holds (a script's named picture), or new
+    // only, never over anything already there nor through a link (the numbered screenshots).
+    enum class PictureFile { Replace, NewOnly };
+    // Draws the scene offscreen at width x height pixels and writes it to a PNG file, whole and synced;
+    // a failure is logged as a warning naming the file and returns false.
+    virtual bool WritePng(Engine& engine, const std::string& path, int width, int height, PictureFile file = PictureFile::Replace) = 0;
 
     // The debug view: what the scene's debug drawers hand over (the board's cells as spheres, white
     // when free, red when taken).

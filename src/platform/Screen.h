@@ -15,6 +15,7 @@ public:
     virtual int height() const = 0;
     // Writes the screen at `scale` times its resolution to the PNG file at `path`.
     virtual void CaptureScreenshot(const std::string& path, int scale) = 0;
+    // Anything under that name, a dangling symbolic link included.
     virtual bool FileExists(const std::string& path) const;
     // The engine's render step has drawn this frame: captures asked for during it can be taken now.
     virtual void FrameDrawn(Engine& /*engine*/) {}

@@ -493,5 +493,29 @@ TEST_F(CatalogueTest, RefusedLevelLeavesItsEntryEmptyAndTheOthersLoad) {
     EXPECT_TRUE(engine.Instantiate(*c.menu).GetComponent<LevelInfo>()->isMenuLevel);
 }
 
+// Entries name files inside the levels folder; one that points elsewhere is refused by name and never
+// opened, so nothing of the foreign file reaches a message.
+TEST_F(CatalogueTest, EntriesOutsideTheFolderAreRefusedUnread) {
+    const std::filesystem::path outside = folder.parent_path() / (folder.filename().string() + "-secret.json");
+    std::ofstream(outside) << "topsecret-token {";
+    const std::string foreign = "../" + outside.filename().string();
+    Write("catalogue.json", R"({"menu": ")" + outside.string() + R"(", "levels": [")" + foreign + R"(", "good.tmj", "sub/../../x.tmj"]})");
+    Write("good.tmj", kGoodMap);
+
+    const Catalogue c = LoadCatalogue(folder.string());
+    std::filesystem::remove(outside);
+    EXPECT_FALSE(c.menu);
+    ASSERT_EQ(c.levels.size(), 3u);
+    EXPECT_FALSE(c.levels[0]);
+    EXPECT_TRUE(c.levels[1]);
+    EXPECT_FALSE(c.levels[2]);
+    const std::string list = (folder / "catalogue.json").string();
+    ASSERT_EQ(c.errors.size(), 3u);
+    EXPECT_EQ(c.errors[0], list + ": field menu: \"" + outside.string() + "\" is not a file name inside the levels folder; it is not read");
+    EXPECT_EQ(c.errors[1], list + ": field levels: entry 0: \"" + foreign + "\" is not a file name inside the levels folder; it is not read");
+    EXPECT_NE(c.errors[2].find("entry 2: \"sub/../../x.tmj\""), std::string::npos) << c.errors[2];
+    for (const std::string& e : c.errors) EXPECT_EQ(e.find("topsecret"), std::string::npos) << e;
+}
+
 }  // namespace
 }  // namespace ws::content

@@ -165,6 +165,23 @@ TEST_F(RendererTest, PicturesHaveTheSizeAskedAndAFailureIsAWarning) {
     EXPECT_EQ(log.lines()[1].level, LogLevel::Warning);
 }
 
+// A numbered screenshot is made new only: a name held by a dangling link is refused with a warning
+// and the link's target is never created; a script's named picture replaces what was there.
+TEST_F(RendererTest, ANewOnlyPictureNeverGoesThroughALink) {
+    const std::string link = PicturePath("link"), target = PicturePath("link-target"), named = PicturePath("named");
+    std::remove(target.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    LogCapture log(game->engine().log());
+    EXPECT_FALSE(renderer->WritePng(game->engine(), link, 100, 100, Renderer::PictureFile::NewOnly));
+    EXPECT_EQ(::access(target.c_str(), F_OK), -1) << "the link's target was created";
+    EXPECT_TRUE(log.Contains("Screenshot not written to " + link + ": the file already exists"));
+    std::remove(link.c_str());
+
+    { std::FILE* earlier = std::fopen(named.c_str(), "w"); std::fputs("earlier", earlier); std::fclose(earlier); }
+    EXPECT_TRUE(renderer->WritePng(game->engine(), named, 100, 100));
+    EXPECT_EQ(ReadPicture(named).width(), 100);
+}
+
 TEST_F(RendererTest, AnUnknownShapeIsACubeWithOneWarning) {
     auto& odd = game->engine().CreateObject("Odd", &Board());
     odd.AddComponent<MeshRenderer>().mesh = "no-such-shape";

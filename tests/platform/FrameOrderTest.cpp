@@ -57,7 +57,7 @@ struct OrderDisplay final : Display {
 
 struct OrderRenderer final : Renderer {
     void Render(Engine&, int, int) override { gOrder.push_back("render"); }
-    bool WritePng(Engine&, const std::string&, int, int) override { return true; }
+    bool WritePng(Engine&, const std::string&, int, int, PictureFile) override { return true; }
     void SetDebugGrid(bool) override {}
     bool debugGrid() const override { return false; }
 };

@@ -96,7 +96,7 @@ protected:
         map["properties"][1]["value"] = CellSize();
         std::ofstream(file, std::ios::trunc) << map.dump(1);
         std::ofstream(folder / "catalogue.json", std::ios::trunc)
-            << json{{"menu", std::string(WS_LEVELS_DIR) + "/menu.tmj"}, {"levels", {"two-way.tmj"}}}.dump();
+            << json{{"menu", "menu.tmj"}, {"levels", {"two-way.tmj"}}}.dump();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
     float CellSize() const { return std::get<0>(GetParam()); }

@@ -5,9 +5,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/FileWrite.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/ScenePass.h"
 #include "platform/gl/SceneGather.h"
@@ -89,7 +91,7 @@ public:
         ui_.Draw(frame_.ui, frame, width, height);
     }
 
-    bool WritePng(Engine& engine, const std::string& path, int width, int height) override {
+    bool WritePng(Engine& engine, const std::string& path, int width, int height, PictureFile file) override {
         if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
             engine.log().Warning("Screenshot not written to " + path + ": " + std::to_string(width) + " x " + std::to_string(height) +
                                  " is not a picture size (1 to 16384 a side)");
@@ -124,8 +126,17 @@ public:
         }
         for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the picture is opaque whatever the blending left
         stbi_flip_vertically_on_write(1);  // GL rows run bottom-up
-        if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-            engine.log().Warning("Screenshot not written to " + path + ": the file cannot be written");
+        // Encoded in memory, then written through the checked file writes.
+        std::string png;
+        const auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size)); };
+        if (!stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4)) {
+            engine.log().Warning("Screenshot not written to " + path + ": the picture could not be encoded");
+            return false;
+        }
+        std::string error;
+        const bool written = file == PictureFile::NewOnly ? WriteNewFile(path, png, error) : ReplaceFile(path, png, error);
+        if (!written) {
+            engine.log().Warning("Screenshot not written to " + path + ": " + error);
             return false;
         }
         engine.log().Info("Screenshot written to " + path + " (" + std::to_string(width) + " x " + std::to_string(height) + ")");

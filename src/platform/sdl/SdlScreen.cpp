@@ -15,7 +15,8 @@ void SdlScreen::CaptureScreenshot(const std::string& path, int scale) { pending_
 
 void SdlScreen::FrameDrawn(Engine& engine) {
     for (const Capture& c : std::exchange(pending_, {})) {
-        renderer_.WritePng(engine, c.path, width() * c.scale, height() * c.scale);  // logs the file, or why not
+        // New only: a name taken in the meantime, even by a dangling link, is never written through.
+        renderer_.WritePng(engine, c.path, width() * c.scale, height() * c.scale, Renderer::PictureFile::NewOnly);  // logs the file, or why not
     }
 }
 
