@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/openal/MusicStream.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "openal/WaveDevice.h"
 #include "support/WavFile.h"
@@ -217,6 +218,41 @@ TEST_F(OpenAlAudioTest, ATrackThatIsNoMidiFileIsOneWarning) {
     EXPECT_FALSE(music.isPlaying());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("README.md"), std::string::npos) << log.lines()[0].text;
+}
+
+// Files the synthesizer would spin on for ever (an empty track, a real track cut short, notes that
+// take no time): each is one warning naming it and why, no music, and the stream closes at once.
+TEST_F(OpenAlAudioTest, ATrackThatWouldHangTheSynthesizerIsOneWarningAndNoMusic) {
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {{"empty-track.mid", "it holds no notes"},
+                 {"cut-track.mid", "track 3 is cut short"},
+                 {"no-time.mid", "it lasts no time"}};
+    for (const auto& c : cases) {
+        const std::string file = std::string(WS_FIXTURES_DIR) + "/music/" + c.file;
+        AudioSource& music = Source("Music", Track(file));
+        music.loop = true;
+        log.Take();
+        for (int i = 0; i < 2; ++i) {
+            music.Play();
+            for (int waited = 0; waited < 300 && log.lines().empty(); ++waited) {  // the SoundFont loads first
+                std::this_thread::sleep_for(10ms);
+                engine.Step();
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+        engine.Step();
+        EXPECT_FALSE(music.isPlaying()) << c.file;
+        ASSERT_EQ(log.lines().size(), 1u) << c.file;
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find(file), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].text.find(c.says), std::string::npos) << log.lines()[0].text;
+        music.gameObject().Destroy();
+        engine.Step();
+    }
+    Heard();  // closes the stream
+    EXPECT_EQ(MusicStream::abandonedThreads(), 0) << "the music thread was stuck at closing";
 }
 
 TEST_F(OpenAlAudioTest, TurnedOffIsSilentAndSaysSo) {

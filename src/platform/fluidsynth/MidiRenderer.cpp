@@ -2,12 +2,18 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "platform/MidiFile.h"
+
 namespace ws {
 
 namespace {
 // The TimGM6mb instruments at FluidSynth's usual gain come out quiet; this brings a track's peaks near
 // full scale before the music source's own volume brings it down under the effects.
 constexpr double kSynthGain = 3.0;
+constexpr std::streamoff kLargestFile = 4 << 20;  // the game's tracks are a few kilobytes
 }  // namespace
 
 std::unique_ptr<MidiRenderer> MidiRenderer::Create(const std::string& soundFont, int sampleRate, std::string& error) {
@@ -37,21 +43,51 @@ MidiRenderer::~MidiRenderer() {
     if (settings_) delete_fluid_settings(settings_);
 }
 
-bool MidiRenderer::Start(const std::string& midiFile, bool loop, std::string& error) {
+bool MidiRenderer::Start(const std::string& midiFile, bool loop, double clipLength, std::string& error) {
     Stop();
-    if (!fluid_is_midifile(midiFile.c_str())) {
-        error = "not a MIDI file: " + midiFile;
+    std::ifstream in(midiFile, std::ios::binary);
+    std::string bytes;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        if (size > kLargestFile) {
+            error = "the MIDI file " + midiFile + " holds " + std::to_string(size) + " bytes, more than a track file may";
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (!in) {
+        error = "cannot read the MIDI file " + midiFile;
+        return false;
+    }
+    return StartBytes(bytes, midiFile, loop, clipLength, error);
+}
+
+bool MidiRenderer::StartBytes(const std::string& bytes, const std::string& name, bool loop, double clipLength, std::string& error) {
+    Stop();
+    // Read through first: the synthesizer's player spins for ever on a track that ends where it starts,
+    // and misreads one that is cut short.
+    MidiSummary summary;
+    if (!ReadMidi(bytes, summary, error)) {
+        error = "the MIDI file " + name + " cannot be played: " + error;
+        return false;
+    }
+    if (clipLength > 0.0 && summary.firstNote >= clipLength) {
+        error = "the MIDI file " + name + " cannot be played: its first note comes at " + std::to_string(summary.firstNote) +
+                " s, after the whole of its " + std::to_string(clipLength) + " s";
         return false;
     }
     player_ = new_fluid_player(synth_);
-    if (!player_ || fluid_player_add(player_, midiFile.c_str()) != FLUID_OK) {
-        error = "cannot read the MIDI file " + midiFile;
+    if (!player_ || fluid_player_add_mem(player_, bytes.data(), bytes.size()) != FLUID_OK) {
+        error = "cannot read the MIDI file " + name;
         Stop();
         return false;
     }
     fluid_player_set_loop(player_, loop ? -1 : 1);
     if (fluid_player_play(player_) != FLUID_OK) {
-        error = "cannot play the MIDI file " + midiFile;
+        error = "cannot play the MIDI file " + name;
         Stop();
         return false;
     }

@@ -20,8 +20,11 @@ public:
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
     // Starts a track from its beginning, cutting what played before; false, with `error` set, when the
-    // file is not a MIDI file that can be played.
-    bool Start(const std::string& midiFile, bool loop, std::string& error);
+    // file is not a MIDI file that can be played: unreadable, cut short, without notes, lasting no time,
+    // or silent for all of `clipLength` seconds (0: any length).
+    bool Start(const std::string& midiFile, bool loop, double clipLength, std::string& error);
+    // The same from the bytes of a file; `name` is for messages.
+    bool StartBytes(const std::string& bytes, const std::string& name, bool loop, double clipLength, std::string& error);
     void Stop();
     // Fills `frames` interleaved stereo frames; what is left after a track that does not loop has ended
     // (and its last notes have died away) is silence.

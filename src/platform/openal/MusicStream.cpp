@@ -3,7 +3,6 @@
 #include <AL/alext.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -13,131 +12,155 @@ namespace ws {
 
 namespace {
 constexpr auto kPoll = std::chrono::milliseconds(10);  // well inside one buffer's 23 ms
-}
+std::atomic<int> abandoned{0};
+}  // namespace
 
-MusicStream::MusicStream(std::string soundFont) : soundFont_(std::move(soundFont)), piece_(2 * kBufferFrames) {
-    alGenSources(1, &source_);
-    alGenBuffers(kBuffers, buffers_.data());
-    alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);  // music is heard as it is, not from a place
-    thread_ = std::thread([this] { Run(); });
+MusicStream::MusicStream(std::string soundFont) : shared_(std::make_shared<Shared>()) {
+    shared_->soundFont = std::move(soundFont);
+    shared_->piece.resize(2 * kBufferFrames);
+    alGenSources(1, &shared_->source);
+    alGenBuffers(kBuffers, shared_->buffers.data());
+    alSourcei(shared_->source, AL_SOURCE_RELATIVE, AL_TRUE);  // music is heard as it is, not from a place
+    thread_ = std::thread([shared = shared_] {
+        shared->Run();
+        std::lock_guard lock(shared->mutex);
+        shared->done = true;
+        shared->finished.notify_all();
+    });
 }
 
 MusicStream::~MusicStream() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
+    std::unique_lock lock(shared_->mutex);
+    shared_->quit = true;
+    shared_->wake.notify_one();
+    if (!shared_->finished.wait_for(lock, kCloseWait, [&] { return shared_->done; })) {
+        // Caught inside the synthesizer: it keeps what it uses, touches nothing of OpenAL again once it
+        // comes out, and ends with the program.
+        lock.unlock();
+        thread_.detach();
+        ++abandoned;
+        return;
     }
-    wake_.notify_one();
+    lock.unlock();
     thread_.join();
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);
-    alDeleteSources(1, &source_);
-    alDeleteBuffers(kBuffers, buffers_.data());
+    alSourceStop(shared_->source);
+    alSourcei(shared_->source, AL_BUFFER, 0);
+    alDeleteSources(1, &shared_->source);
+    alDeleteBuffers(kBuffers, shared_->buffers.data());
 }
 
-void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch) {
+int MusicStream::abandonedThreads() { return abandoned; }
+
+void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch, double clipLength) {
     SetGainAndPitch(gain, pitch);
     {
-        std::lock_guard lock(mutex_);
-        wanted_ = {wanted_.serial + 1, midiFile, loop, true};
-        failed_ = false;
+        std::lock_guard lock(shared_->mutex);
+        shared_->wanted = {shared_->wanted.serial + 1, midiFile, loop, true, clipLength};
+        shared_->failed = false;
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
 }
 
 void MusicStream::Stop() {
     {
-        std::lock_guard lock(mutex_);
-        if (!wanted_.play) return;
-        wanted_ = {wanted_.serial + 1, {}, false, false};
+        std::lock_guard lock(shared_->mutex);
+        if (!shared_->wanted.play) return;
+        shared_->wanted = {shared_->wanted.serial + 1, {}, false, false, 0.0};
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
 }
 
 void MusicStream::SetGainAndPitch(float gain, float pitch) {
-    alSourcef(source_, AL_GAIN, std::max(gain, 0.0f));
-    alSourcef(source_, AL_PITCH, std::max(pitch, 0.0f));
+    alSourcef(shared_->source, AL_GAIN, std::max(gain, 0.0f));
+    alSourcef(shared_->source, AL_PITCH, std::max(pitch, 0.0f));
 }
 
 bool MusicStream::playing() const {
-    std::lock_guard lock(mutex_);
-    return wanted_.play && !failed_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->wanted.play && !shared_->failed;
 }
 
 std::vector<std::string> MusicStream::TakeWarnings() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(warnings_, {});
+    std::lock_guard lock(shared_->mutex);
+    return std::exchange(shared_->warnings, {});
 }
 
-void MusicStream::Warn(std::string text) {
-    std::lock_guard lock(mutex_);
-    warnings_.push_back(std::move(text));
+void MusicStream::Shared::Warn(std::string text) {
+    std::lock_guard lock(mutex);
+    warnings.push_back(std::move(text));
 }
 
-void MusicStream::Run() {
+bool MusicStream::Shared::quitting() {
+    std::lock_guard lock(mutex);
+    return quit;
+}
+
+void MusicStream::Shared::Run() {
     std::string error;
-    std::unique_ptr<MidiRenderer> renderer = MidiRenderer::Create(soundFont_, kSampleRate, error);
+    std::unique_ptr<MidiRenderer> renderer = MidiRenderer::Create(soundFont, kSampleRate, error);
     if (!renderer) Warn(error + "; the game goes on without music");
     uint64_t applied = 0;
     for (;;) {
         Request request;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, kPoll, [&] { return quit_ || wanted_.serial != applied; });
-            if (quit_) return;
-            request = wanted_;
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, kPoll, [&] { return quit || wanted.serial != applied; });
+            if (quit) return;
+            request = wanted;
         }
         if (request.serial != applied) {
             applied = request.serial;
             Apply(request, renderer.get());
         }
-        if (request.play && renderer && !failed_) Refill(*renderer);
+        if (request.play && renderer && !failed) Refill(*renderer);
     }
 }
 
 // Starts the wanted track afresh with a full queue, or stops; what was queued is dropped either way.
-void MusicStream::Apply(const Request& request, MidiRenderer* renderer) {
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);
+void MusicStream::Shared::Apply(const Request& request, MidiRenderer* renderer) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
     if (!request.play || !renderer) {
         if (renderer) renderer->Stop();
-        if (request.play) failed_ = true;  // no SoundFont: already said once
+        if (request.play) failed = true;  // no SoundFont: already said once
         return;
     }
     std::string error;
-    if (!renderer->Start(request.midiFile, request.loop, error)) {
-        if (unplayable_.insert(request.midiFile).second) Warn(error + "; no music plays");  // once a file
-        failed_ = true;
+    if (!renderer->Start(request.midiFile, request.loop, request.clipLength, error)) {
+        if (unplayable.insert(request.midiFile).second) Warn(error + "; no music plays");  // once a file
+        failed = true;
         return;
     }
-    for (ALuint buffer : buffers_) {
-        renderer->Render(piece_.data(), kBufferFrames);
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece_.data(), static_cast<ALsizei>(piece_.size() * sizeof(float)), kSampleRate);
-        alSourceQueueBuffers(source_, 1, &buffer);
+    for (ALuint buffer : buffers) {
+        renderer->Render(piece.data(), kBufferFrames);
+        if (quitting()) return;  // OpenAL may be closing
+        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
+        alSourceQueueBuffers(source, 1, &buffer);
     }
-    alSourcePlay(source_);
+    alSourcePlay(source);
 }
 
 // Renders a fresh piece into every buffer that has been heard and queues it again. A track that does
 // not loop ends once its notes have died away and the queue has run dry.
-void MusicStream::Refill(MidiRenderer& renderer) {
+void MusicStream::Shared::Refill(MidiRenderer& renderer) {
     ALint processed = 0, queued = 0, state = 0;
-    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
     const bool more = renderer.playing();
     for (; processed > 0; --processed) {
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(source_, 1, &buffer);
+        alSourceUnqueueBuffers(source, 1, &buffer);
         if (!more) continue;  // the track is over: let the queue drain
-        renderer.Render(piece_.data(), kBufferFrames);
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece_.data(), static_cast<ALsizei>(piece_.size() * sizeof(float)), kSampleRate);
-        alSourceQueueBuffers(source_, 1, &buffer);
+        renderer.Render(piece.data(), kBufferFrames);
+        if (quitting()) return;  // OpenAL may be closing
+        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
+        alSourceQueueBuffers(source, 1, &buffer);
     }
-    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (queued == 0) {
-        failed_ = true;  // ended
+        failed = true;  // ended
     } else if (state != AL_PLAYING) {
-        alSourcePlay(source_);  // the queue ran dry for a moment: carry on
+        alSourcePlay(source);  // the queue ran dry for a moment: carry on
     }
 }
 

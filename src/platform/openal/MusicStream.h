@@ -1,13 +1,16 @@
 // Music through OpenAL: a thread of its own renders the playing MIDI track in small pieces and keeps an
 // OpenAL source's queue of buffers full, so the music never waits for a slow frame. The SoundFont is
-// loaded on that thread too, so the first frame does not wait for it.
+// loaded on that thread too, so the first frame does not wait for it. Closing never waits long for the
+// thread: one caught inside the synthesizer is left behind, and the game still quits.
 #pragma once
 
 #include <AL/al.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,25 +19,32 @@
 
 namespace ws {
 
+class MidiRenderer;
+
 class MusicStream {
 public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kBufferFrames = 1024;  // 23 ms a buffer
     static constexpr int kBuffers = 16;         // 372 ms queued ahead: a busy machine may starve the thread
+    // How long closing waits for the thread before leaving it behind.
+    static constexpr std::chrono::milliseconds kCloseWait{500};
 
     explicit MusicStream(std::string soundFont);
     ~MusicStream();
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
 
-    // From the start of the track; replaces what played.
-    void Play(const std::string& midiFile, bool loop, float gain, float pitch);
+    // From the start of the track; replaces what played. A track silent for all of `clipLength` seconds
+    // (0: any length) does not play.
+    void Play(const std::string& midiFile, bool loop, float gain, float pitch, double clipLength = 0.0);
     void Stop();
     void SetGainAndPitch(float gain, float pitch);
     // Asked to play and not failed or, for a track that does not loop, ended.
     bool playing() const;
     // Messages of the stream's thread for the game's log (which only the main thread writes).
     std::vector<std::string> TakeWarnings();
+    // Whether closing had to leave the thread behind (for tests).
+    static int abandonedThreads();
 
 private:
     struct Request {
@@ -42,25 +52,33 @@ private:
         std::string midiFile;
         bool loop = false;
         bool play = false;
+        double clipLength = 0.0;
+    };
+    // What the thread uses; shared, so that a thread left behind at closing still has it.
+    struct Shared {
+        std::string soundFont;
+        ALuint source = 0;
+        std::array<ALuint, kBuffers> buffers{};
+        std::vector<float> piece;
+        std::set<std::string> unplayable;  // files already reported; the stream's thread only
+
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable finished;
+        Request wanted;                    // guarded by mutex
+        std::vector<std::string> warnings;  // guarded by mutex
+        bool quit = false;                 // guarded by mutex
+        bool done = false;                 // guarded by mutex: the thread has returned
+        std::atomic<bool> failed{false};   // the wanted track cannot play, or has ended
+
+        void Run();
+        void Apply(const Request& request, MidiRenderer* renderer);
+        void Refill(MidiRenderer& renderer);
+        void Warn(std::string text);
+        bool quitting();
     };
 
-    void Run();
-    void Apply(const Request& request, class MidiRenderer* renderer);
-    void Refill(class MidiRenderer& renderer);
-    void Warn(std::string text);
-
-    const std::string soundFont_;
-    ALuint source_ = 0;
-    std::array<ALuint, kBuffers> buffers_{};
-    std::vector<float> piece_;
-    std::set<std::string> unplayable_;  // files already reported; the stream's thread only
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    Request wanted_;                 // guarded by mutex_
-    std::vector<std::string> warnings_;  // guarded by mutex_
-    bool quit_ = false;              // guarded by mutex_
-    std::atomic<bool> failed_{false};  // the wanted track cannot play, or has ended
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
 

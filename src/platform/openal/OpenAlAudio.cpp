@@ -153,7 +153,7 @@ void OpenAlAudio::Play(AudioSource& source) {
         if (!music_) return;
         musicOwner_ = source.weak_from_this();  // one music stream: the latest to play it has it
         musicKey_ = &source;
-        music_->Play(clip->midiFile, source.loop, source.volume, source.pitch);
+        music_->Play(clip->midiFile, source.loop, source.volume, source.pitch, clip->length);
         return;
     }
     if (clip->Samples().empty() || clip->sampleRate <= 0 || voices_.empty()) return;

@@ -1,0 +1,83 @@
+// Music files read through before the synthesizer sees them: the shipped tracks pass, and a file that
+// would hang the music or play nothing is refused with what is wrong with it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/MidiFile.h"
+
+namespace ws {
+namespace {
+
+std::string Read(const std::string& path) {
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+TEST(MidiFileTest, TheShippedTracksAreWholeAndLastAMinuteOrSo) {
+    for (const char* track : {"circuit", "drift", "glow"}) {
+        MidiSummary summary;
+        std::string error;
+        ASSERT_TRUE(ReadMidi(Read(std::string(WS_SOURCE_DIR) + "/assets/music/" + track + ".mid"), summary, error)) << track << ": " << error;
+        EXPECT_GT(summary.notes, 50) << track;
+        EXPECT_LT(summary.firstNote, 1.0) << track;
+        EXPECT_GT(summary.length, 40.0) << track;
+        EXPECT_LT(summary.length, 120.0) << track;
+    }
+}
+
+struct Refused {
+    const char* file;
+    const char* says;
+};
+
+class RefusedMidiTest : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedMidiTest, SaysWhatIsWrong) {
+    MidiSummary summary;
+    std::string error;
+    EXPECT_FALSE(ReadMidi(Read(std::string(WS_FIXTURES_DIR) + "/music/" + GetParam().file), summary, error));
+    EXPECT_EQ(error, GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedMidiTest,
+                         ::testing::Values(Refused{"empty-track.mid", "it holds no notes"},
+                                           Refused{"no-time.mid", "it lasts no time: every track ends where it starts"},
+                                           Refused{"cut-track.mid", "track 3 is cut short: its chunk claims 635 bytes and the file holds 290"}),
+                         [](const ::testing::TestParamInfo<Refused>& param) {
+                             std::string name = std::filesystem::path(param.param.file).stem().string();
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(MidiFileTest, HeadersAndEventsThatAreNotMidiAreRefused) {
+    const std::string header = std::string("MThd\0\0\0\6\0\0\0\1\1\xe0", 14);
+    const auto track = [&](const std::string& events) {
+        const auto n = events.size();
+        return header + "MTrk" + std::string{'\0', '\0', static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)} + events;
+    };
+    const struct {
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"RIFF....", "not a Standard MIDI File: it does not begin with MThd"},
+        {header, "the file declares 1 tracks and holds 0"},
+        {track(std::string("\0\x3c\x64", 3)), "track 1 is not MIDI: a data byte comes before any status at byte 23"},
+        {track(std::string("\0\x90\x3c\x64\x83\x80\x80\x80\x00", 9)), "track 1 is cut short: a time runs past the end of its chunk"},
+        {track(std::string("\0\x90\x3c\x64\x10\x80\x3c\x00", 8)), "track 1 is cut short: it has no end-of-track mark"},
+        {track(std::string("\0\x90\x3c\x64\x8f\xff\xff\x7f\x80\x3c\x00\0\xff\x2f\0", 15)), "it lasts 34952 s, longer than the hour a track may"},
+    };
+    for (const auto& c : cases) {
+        MidiSummary summary;
+        std::string error;
+        EXPECT_FALSE(ReadMidi(c.bytes, summary, error)) << c.says;
+        EXPECT_EQ(error, c.says);
+    }
+}
+
+}  // namespace
+}  // namespace ws
