@@ -96,6 +96,9 @@ GameObject& HomePage(GameObject& canvas) {
     auto& page = MakePanel(canvas, "HomePage", kFull, kClear);
     MakeLabel(page, "Title", {57, 630, 300, 60}, "warpslide", 44.0f);
     MakeLabel(page, "Hint", {27, 40, 360, 60}, "Swipe or press W A S D: push your unit onto a block", 18.0f);
+    // Under the title, when the save cannot keep the player's progress.
+    if (const std::string notice = page.engine().store().notice(); !notice.empty())
+        MakeLabel(page, "SaveNotice", {12, 572, 390, 52}, notice, 15.0f).color = {1.0f, 0.78f, 0.35f, 1.0f};
     return page;
 }
 

@@ -148,10 +148,13 @@ bool ReadMidi(std::string_view bytes, MidiSummary& summary, std::string& error) 
         error = "not a Standard MIDI File: format " + std::to_string(format) + " is none of 0, 1 and 2";
         return false;
     }
-    // Time in frames of a second (SMPTE): frames a second times ticks a frame.
-    const int ticksPerBeat = (division & 0x8000) ? 0 : static_cast<int>(division);
-    const double smpteTicksPerSecond = (division & 0x8000) ? static_cast<double>(256 - (division >> 8)) * (division & 0xFF) : 0.0;
-    if (ticksPerBeat == 0 && smpteTicksPerSecond <= 0) {
+    // Time in frames of a second (SMPTE) is valid, but the synthesizer's player spins on it for ever.
+    if (division & 0x8000) {
+        error = "it counts time in SMPTE frames, which the synthesizer cannot play";
+        return false;
+    }
+    const int ticksPerBeat = static_cast<int>(division);
+    if (ticksPerBeat == 0) {
         error = "not a Standard MIDI File: its division of time is 0";
         return false;
     }
@@ -184,9 +187,7 @@ bool ReadMidi(std::string_view bytes, MidiSummary& summary, std::string& error) 
         error = "the file declares " + std::to_string(declared) + " tracks and holds " + std::to_string(tracks.size());
         return false;
     }
-    const auto seconds = [&](uint64_t tick) {
-        return ticksPerBeat > 0 ? Seconds(tick, tempos, ticksPerBeat) : static_cast<double>(tick) / smpteTicksPerSecond;
-    };
+    const auto seconds = [&](uint64_t tick) { return Seconds(tick, tempos, ticksPerBeat); };
     std::optional<uint64_t> firstNote;
     uint64_t endTick = 0;
     for (const TrackRead& t : tracks) {

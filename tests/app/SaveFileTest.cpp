@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Program.h"
+#include "support/SmallDisk.h"
 
 namespace ws::app {
 namespace {
@@ -71,7 +72,45 @@ TEST_F(SaveFileTest, AReadableSaveInAReadOnlyFolderShowsItsProgressWithOneWarnin
     EXPECT_NE(warnings[0].find(save), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("the save is read only for this run: its progress is shown"), std::string::npos) << warnings[0];
     EXPECT_TRUE(Lines(snapshot, "error").empty()) << snapshot["log"].dump(1);
+    EXPECT_EQ(snapshot["labels"]["Canvas/HomePage/SaveNotice"], "Progress is not being saved: " + folder.string() + " is read-only");
+    EXPECT_TRUE(snapshot["shown"]["Canvas/HomePage/SaveNotice"]);
     EXPECT_EQ(ReadAll(save), bytes);
+}
+
+TEST_F(SaveFileTest, AWritableSaveShowsNoNotice) {
+    const ProgramRun run = RunProgram("run --headless --frames 3 --save " + Save("progress.db"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(nlohmann::json::parse(run.out)["labels"].contains("Canvas/HomePage/SaveNotice"));
+}
+
+// A disk that is full when the game starts: the store cannot start its journal, yet the progress in the
+// file is shown, the file is left as it was, and the player is told it is not being saved.
+TEST_F(SaveFileTest, OnADiskFullAtTheStartTheProgressIsShownAndThePlayerTold) {
+    SmallDisk disk(256);
+    if (!disk.ready()) GTEST_SKIP() << "no full-disk test here: " << disk.why();
+    const std::string save = (disk.folder() / "save.db").string();
+    fs::copy_file(std::string(WS_FIXTURES_DIR) + "/saves/progress.db", save);
+    const std::string bytes = ReadAll(save);
+    disk.Fill();
+
+    const ProgramRun run = RunProgram("run --headless --frames 3 --save " + save);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto snapshot = nlohmann::json::parse(run.out);
+    EXPECT_EQ(snapshot["store"], nlohmann::json::parse(R"({"currentLevel": 2, "maxUnlockedLevel": 3, "levelStarStatus0": 1,
+                                                           "levelStarStatus1": 1, "userAudioSetting": 0})"));
+    EXPECT_EQ(snapshot["labels"]["Canvas/HomePage/SaveNotice"], "Progress is not being saved: " + disk.folder().string() + " is full");
+    EXPECT_TRUE(Lines(snapshot, "error").empty()) << snapshot["log"].dump(1);
+    EXPECT_EQ(ReadAll(save), bytes);
+
+    // A first start on a full disk: there is nothing to load, and nothing is being saved.
+    fs::remove(save);
+    fs::remove(save + "-wal");
+    fs::remove(save + "-shm");
+    disk.Fill();
+    const ProgramRun fresh = RunProgram("run --headless --frames 3 --save " + save);
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(nlohmann::json::parse(fresh.out)["labels"]["Canvas/HomePage/SaveNotice"],
+              "Progress is not being saved: " + disk.folder().string() + " is full");
 }
 
 TEST_F(SaveFileTest, AnotherProgramsDatabaseIsLeftWhereItIs) {

@@ -228,7 +228,8 @@ TEST_F(OpenAlAudioTest, ATrackThatWouldHangTheSynthesizerIsOneWarningAndNoMusic)
         const char* says;
     } cases[] = {{"empty-track.mid", "it holds no notes"},
                  {"cut-track.mid", "track 3 is cut short"},
-                 {"no-time.mid", "it lasts no time"}};
+                 {"no-time.mid", "it lasts no time"},
+                 {"smpte-time.mid", "SMPTE"}};
     for (const auto& c : cases) {
         const std::string file = std::string(WS_FIXTURES_DIR) + "/music/" + c.file;
         AudioSource& music = Source("Music", Track(file));

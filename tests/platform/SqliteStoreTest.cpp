@@ -271,7 +271,8 @@ TEST_F(SqliteStoreTest, OpenSaveStoreFallsBackToMemoryWhenNoFileCanBeMade) {
     for (const std::string& file : {(dir_ / "plain-file" / "save.db").string(), (dir_ / "a-directory").string()}) {
         LogCapture capture(log_);
         auto store = OpenSaveStore(file, log_);
-        ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr) << file;
+        ASSERT_EQ(dynamic_cast<SqliteStore*>(store.get()), nullptr) << file;
+        EXPECT_EQ(store->notice(), "Progress could not be loaded and is not being saved: " + fs::path(file).parent_path().string() + " cannot be used");
         store->SetInt("coins", 2);
         EXPECT_EQ(store->GetInt("coins", 0), 2);
         ASSERT_EQ(capture.lines().size(), 1u) << file;

@@ -2,6 +2,7 @@
 #include "platform/sqlite/SqliteStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <cctype>
 #include <cstring>
@@ -35,6 +36,32 @@ bool Exists(const fs::path& p) {
 }
 
 std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
+
+std::string FolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// Less room than a store needs to start (its -wal and -shm files) is a full disk.
+bool FolderIsFull(const std::string& path) {
+    struct statvfs room {};
+    if (::statvfs(FolderOf(path).c_str(), &room) != 0) return false;
+    return static_cast<unsigned long long>(room.f_bavail) * room.f_frsize < (1ull << 20);
+}
+
+// The session's values when no save file could be opened at all: kept in memory, and the player told.
+class UnsavedStore final : public KeyValueStore {
+public:
+    explicit UnsavedStore(std::string notice) : notice_(std::move(notice)) {}
+    int32_t GetInt(const std::string& key, int32_t defaultValue) override { return values_.GetInt(key, defaultValue); }
+    void SetInt(const std::string& key, int32_t value) override { values_.SetInt(key, value); }
+    std::vector<std::pair<std::string, int32_t>> All() override { return values_.All(); }
+    std::string notice() const override { return notice_; }
+
+private:
+    MemoryStore values_;
+    std::string notice_;
+};
 
 // An SQLite URI naming the file, opened to read only; `whole` when the file alone holds the data.
 std::string ReadOnlyUri(const std::string& path, bool whole) {
@@ -78,6 +105,7 @@ SqliteStore::SqliteStore(std::string path, Log& log, int busyTimeoutMs)
             throw cannotWrite;
         }
         readOnly_ = true;
+        notice_ = "Progress is not being saved: " + FolderOf(path_) + (FolderIsFull(path_) ? " is full" : " is read-only");
         log_.Warning(std::string(cannotWrite.what()) + "; the save is read only for this run: its progress is shown, and what changes is kept in memory only");
     }
 }
@@ -123,13 +151,25 @@ void SqliteStore::Open() {
 
 void SqliteStore::OpenReadOnly() {
     CheckHeader();
-    // Without a -wal file beside it the file holds everything, and is read as it is: SQLite would
-    // otherwise need to make a -shm file in the folder it cannot write to.
-    const bool whole = !Exists(path_ + "-wal");
-    if (sqlite3_open_v2(ReadOnlyUri(path_, whole).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        throw std::runtime_error("save store " + path_ + ": cannot open to read: " + (db_ ? LastError() : "out of memory"));
+    // Without a -wal file beside it (or with an empty one) the file holds everything, and is read as it
+    // is: SQLite would otherwise need to make a -shm file in a folder it cannot write to. Where the -wal
+    // cannot be read that way either (a full disk), what the main file holds is shown.
+    std::error_code ec;
+    const fs::path wal = path_ + "-wal";
+    const bool whole = !Exists(wal) || fs::file_size(wal, ec) == 0;
+    for (const bool immutable : whole ? std::vector<bool>{true} : std::vector<bool>{false, true}) {
+        Close();
+        if (sqlite3_open_v2(ReadOnlyUri(path_, immutable).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            if (immutable) throw std::runtime_error("save store " + path_ + ": cannot open to read: " + (db_ ? LastError() : "out of memory"));
+            continue;
+        }
+        try {
+            CheckHealth();
+            break;
+        } catch (const std::exception&) {
+            if (immutable) throw;
+        }
     }
-    CheckHealth();
     if (!CheckOwnTables()) return;  // an empty database: nothing stored yet
     Prepare("SELECT value FROM entries WHERE key = ?1", &get_);
     Prepare("SELECT key, value FROM entries ORDER BY key", &all_);
@@ -314,7 +354,8 @@ std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& path, Log& log) 
         }
     } catch (const std::exception& e) {
         log.Error(std::string(e.what()) + "; progress is kept in memory for this session only");
-        return std::make_unique<MemoryStore>();
+        return std::make_unique<UnsavedStore>("Progress could not be loaded and is not being saved: " + FolderOf(path) +
+                                              (FolderIsFull(path) ? " is full" : " cannot be used"));
     }
 }
 

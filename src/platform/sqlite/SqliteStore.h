@@ -27,8 +27,9 @@ class SqliteStore final : public KeyValueStore {
 public:
     // Opens the store at path, creating the file and its directory as needed. A corrupt file, or one
     // that is no SQLite database, is moved to "<path>.damaged-<n>" (with its -wal and -shm files) and a
-    // fresh store is started in its place. A save that can be read but not written (a read-only folder)
-    // is opened read only, with one warning: its values are read, and writes stay in memory. Throws
+    // fresh store is started in its place. A save that can be read but not written (a read-only folder,
+    // a full disk) is opened read only, with one warning and a notice for the player: its values are
+    // read (on a full disk, what the main file holds), the file is left as it is, and writes stay in memory. Throws
     // NotASaveStore for another program's healthy database, and std::runtime_error, naming the path, when
     // no store can be opened there at all. A write waits up to busyTimeoutMs for another copy of the game.
     SqliteStore(std::string path, Log& log, int busyTimeoutMs = 2000);
@@ -41,6 +42,7 @@ public:
     void SetInt(const std::string& key, int32_t value) override;
     std::vector<std::pair<std::string, int32_t>> All() override;
 
+    std::string notice() const override { return notice_; }
     const std::string& path() const { return path_; }
     bool readOnly() const { return readOnly_; }
     // Writes that have not reached the file yet.
@@ -72,6 +74,7 @@ private:
     int busyTimeoutMs_;
     bool failing_ = false;
     bool readOnly_ = false;
+    std::string notice_;
 };
 
 // The game's store: SQLite at path. Beside another program's database, "<path>.warpslide.db" (with a
