@@ -7,6 +7,7 @@
 
 #include "solver/Design.h"
 #include "solver/Propose.h"
+#include "solver/Search.h"
 
 namespace ws::app {
 
@@ -45,13 +46,14 @@ int RunWindowed(const PlayOptions& options);
 int RunHeadless(const RunOptions& options);
 
 // Checks level files (or every file of a catalogue folder); returns the process exit code.
-int ValidateLevels(const std::vector<std::string>& paths);
+int ValidateLevels(const std::vector<std::string>& paths, const solver::SearchLimits& limits = {});
 
 struct SolveOptions {
     std::string levels;                // folder with catalogue.json; empty: the default
     std::vector<std::string> targets;  // level files, catalogue folders or level IDs; empty: every level
     bool json = false;
-    uint64_t maxStates = 20'000'000;
+    uint64_t maxStates = solver::kDefaultMaxStates;
+    uint64_t maxMegabytes = solver::kDefaultMaxMegabytes;
 };
 
 // Prints the fewest swipes and a route, with and without every star, for each level named.

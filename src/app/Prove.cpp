@@ -4,24 +4,26 @@
 
 namespace ws::app {
 
-std::vector<std::string> ProveLevel(const std::string& file, const content::LevelData& level) {
+std::vector<std::string> ProveLevel(const std::string& file, const content::LevelData& level, const solver::SearchLimits& limits) {
     if (level.isMenuLevel) return {};
     solver::Board board;
     std::string error;
     if (!solver::MakeBoard(level, board, error)) return {file + ": not proven: the solver cannot take this board: it " + error};
-    const solver::Solution s = solver::Solve(board);
+    const solver::Solution s = solver::Solve(board, limits);
+    if (s.mostUnits > 0 || (!s.exhausted && s.states == 0 && !s.plain.found))
+        return {file + ": not proven: too many units for the solver (at most " + std::to_string(s.mostUnits) + " on this board, which has " +
+                std::to_string(board.units.size()) + ")"};
     const std::string searched = " (" + std::to_string(s.states) + " boards at rest searched)";
+    const std::string within = ": not proven within " + std::to_string(s.stateLimit) + " states";
     std::vector<std::string> faults;
     if (!s.plain.found) {
-        faults.push_back(file + (s.exhausted ? ": cannot be completed: no line of swipes brings the player's unit onto the charged teleporter"
-                                             : ": not proven: the search gave up before it found a route") +
-                         searched);
+        faults.push_back(file + (s.exhausted ? ": cannot be completed: no line of swipes brings the player's unit onto the charged teleporter" + searched
+                                             : within + ": no route found before the search's limit (--max-states, --max-memory)"));
         return faults;
     }
     if (!s.star.found)
-        faults.push_back(file + (s.exhausted ? ": its star cannot be earned: no line of swipes completes it with every star collected"
-                                             : ": not proven: the search gave up before it found a route with every star") +
-                         searched);
+        faults.push_back(file + (s.exhausted ? ": its star cannot be earned: no line of swipes completes it with every star collected" + searched
+                                             : within + ": no route with every star found before the search's limit (--max-states, --max-memory)"));
     const int fewest = static_cast<int>(s.plain.keys.size());
     if (level.par >= 0 && level.par != fewest)
         faults.push_back(file + ": map: field par: is " + std::to_string(level.par) + ", but the fewest swipes that complete the level are " +

@@ -84,6 +84,9 @@ Row SolveOne(const NamedLevel& level, const solver::SearchLimits& limits) {
     solver::Board board;
     if (!solver::MakeBoard(*level.data, board, row.error)) return row;
     row.solution = solver::Solve(board, limits);
+    if (row.solution.mostUnits > 0)
+        row.error = "too many units for the solver (at most " + std::to_string(row.solution.mostUnits) + " on this board, which has " +
+                    std::to_string(board.units.size()) + ")";
     return row;
 }
 
@@ -100,8 +103,15 @@ int SolveLevels(const SolveOptions& options) {
     bool refused = false;
     for (const NamedLevel& level : levels) {
         if (level.data && level.data->isMenuLevel) continue;  // the menu board is not finished, it is left
-        rows.push_back(SolveOne(level, {options.maxStates}));
-        refused = refused || !rows.back().error.empty();
+        rows.push_back(SolveOne(level, {options.maxStates, false, options.maxMegabytes}));
+        const Row& row = rows.back();
+        refused = refused || !row.error.empty();
+        // A search stopped by its limits proves nothing: the level is named, and the run fails.
+        if (row.error.empty() && !row.solution.exhausted && !(row.solution.plain.found && row.solution.star.found)) {
+            std::fprintf(stderr, "error: %s: not proven within %llu states\n", level.file.c_str(),
+                         static_cast<unsigned long long>(row.solution.stateLimit));
+            refused = true;
+        }
     }
     if (options.json) PrintJson(rows);
     else PrintTable(rows);

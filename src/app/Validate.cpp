@@ -10,7 +10,7 @@
 
 namespace ws::app {
 
-int ValidateLevels(const std::vector<std::string>& paths) {
+int ValidateLevels(const std::vector<std::string>& paths, const solver::SearchLimits& limits) {
     int faults = 0, files = 0;
     // A fault the game plays through is a fault all the same.
     const auto report = [&](const std::vector<std::string>& errors, const std::vector<std::string>& playable,
@@ -27,11 +27,11 @@ int ValidateLevels(const std::vector<std::string>& paths) {
             report(catalogue.errors, catalogue.faults, catalogue.warnings);
             files += static_cast<int>(catalogue.levels.size()) + (catalogue.menu ? 1 : 0);
             for (std::size_t i = 0; i < catalogue.data.size(); ++i)
-                if (catalogue.data[i]) report(ProveLevel(catalogue.files[i], *catalogue.data[i]), {}, {});
+                if (catalogue.data[i]) report(ProveLevel(catalogue.files[i], *catalogue.data[i], limits), {}, {});
         } else {
             const auto level = content::LoadLevelFile(path);
             report(level.errors, level.faults, level.warnings);
-            if (level.data) report(ProveLevel(path, *level.data), {}, {});
+            if (level.data) report(ProveLevel(path, *level.data, limits), {}, {});
             ++files;
         }
     }

@@ -67,13 +67,24 @@ int main(int argc, char** argv) {
     std::vector<std::string> validatePaths;
     auto* validate = app.add_subcommand("validate", "Check level files, or every level of a catalogue folder");
     validate->add_option("paths", validatePaths, "Level files (.tmj) or folders with catalogue.json")->required()->check(CLI::ExistingPath);
+    ws::solver::SearchLimits validateLimits;
+    // The search's bounds: a level whose space is larger is "not proven within N states", a fault.
+    const auto searchLimits = [](CLI::App* command, uint64_t& states, uint64_t& megabytes) {
+        command->add_option("--max-states", states, "Leave a level not proven after this many boards at rest (default " +
+                                                        std::to_string(ws::solver::kDefaultMaxStates) + ")")
+            ->check(CLI::PositiveNumber);
+        command->add_option("--max-memory", megabytes, "Megabytes the search may take, 16 to 1024; it keeps fewer boards rather than more (default " +
+                                                           std::to_string(ws::solver::kDefaultMaxMegabytes) + ")")
+            ->check(CLI::Range(16, 1024));
+    };
+    searchLimits(validate, validateLimits.maxStates, validateLimits.maxMegabytes);
 
     ws::app::SolveOptions solve;
     auto* solveCommand = app.add_subcommand("solve", "The fewest swipes that complete each level, with and without every star, and a route for each");
     solveCommand->add_option("--levels", solve.levels, "Folder holding catalogue.json, for level IDs and when no level is named")->check(CLI::ExistingDirectory);
     solveCommand->add_option("levels", solve.targets, "Level files (.tmj), catalogue folders, or level IDs (level 1 is ID 0); default: every level");
     solveCommand->add_flag("--json", solve.json, "Print the results as JSON");
-    solveCommand->add_option("--max-states", solve.maxStates, "Give up on a level after this many boards at rest")->check(CLI::PositiveNumber);
+    searchLimits(solveCommand, solve.maxStates, solve.maxMegabytes);
 
     ws::app::RateOptions rate;
     auto* rateCommand = app.add_subcommand("rate", "Measure each level over its whole graph of boards at rest: dead ground, routes, traps, how often random and naive players win, pieces that do nothing");
@@ -120,7 +131,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (*runCommand) return ws::app::RunHeadless(run);
-    if (*validate) return ws::app::ValidateLevels(validatePaths);
+    if (*validate) return ws::app::ValidateLevels(validatePaths, validateLimits);
     if (*solveCommand) return ws::app::SolveLevels(solve);
     if (*rateCommand) return ws::app::RateLevels(rate);
     if (*generate) {

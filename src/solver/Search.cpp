@@ -30,6 +30,13 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
 
 }  // namespace
 
+// Each state's key, parent and swipe (and with route counts its depth and ways) in vectors that may
+// have doubled, and its share of a hash table kept at most a quarter full.
+uint64_t StateLimit(const SearchLimits& limits, int words) {
+    const uint64_t perState = 2 * (8 * static_cast<uint64_t>(words) + 5 + (limits.countRoutes ? 10 : 0)) + 16;
+    return std::max<uint64_t>(1, std::min(limits.maxStates, (limits.maxMegabytes << 20) / perState));
+}
+
 Solution Solve(const Board& board, const SearchLimits& limits) { return Search(board, limits, nullptr); }
 
 Solution SolveFrom(const Board& board, const State& from, const SearchLimits& limits) { return Search(board, limits, &from); }
@@ -52,10 +59,13 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
     }
     if (start.result != Result::Rest || !packer.fits()) {
         out.exhausted = packer.fits();
+        if (!packer.fits()) out.mostUnits = packer.mostUnits();
         return finish();
     }
+    const uint64_t limit = StateLimit(limits, packer.words());
+    out.stateLimit = limit;
 
-    StateSet seen(packer.words(), std::min<uint64_t>(limits.maxStates, 1 << 16));
+    StateSet seen(packer.words(), std::min<uint64_t>(limit, 1 << 16));
     Trail trail;
     uint64_t key[Packer::kMaxWords];
     packer.Pack(start.state, key);
@@ -111,7 +121,7 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
                 trail.depth.push_back(static_cast<uint16_t>(std::min(depth + 1, 65535)));
                 trail.ways.push_back(trail.ways[next]);
             }
-            if (seen.size() >= limits.maxStates) {
+            if (seen.size() >= limit) {
                 out.states = seen.size();
                 return finish();
             }

@@ -25,12 +25,23 @@ struct Solution {
     uint64_t plainRoutes = 0;  // with countRoutes: how many lines of the fewest swipes complete the level
     uint64_t starRoutes = 0;   // and how many of the fewest swipes with every star
     double seconds = 0.0;
+    uint64_t stateLimit = 0;  // the most boards the search could keep (StateLimit); reached when not exhausted
+    int mostUnits = 0;        // set when the board's state does not pack: the most units it could have
 };
 
+// What a search may take unless told otherwise: a board with a larger space is not proven.
+inline constexpr uint64_t kDefaultMaxStates = 2'000'000;
+inline constexpr uint64_t kDefaultMaxMegabytes = 1024;
+
 struct SearchLimits {
-    uint64_t maxStates = 20'000'000;  // about 30 bytes each
-    bool countRoutes = false;         // count the shortest routes too (10 bytes more a state)
+    uint64_t maxStates = kDefaultMaxStates;
+    bool countRoutes = false;  // count the shortest routes too (10 bytes more a state)
+    // The search's own memory at most: fewer states are kept when they would need more.
+    uint64_t maxMegabytes = kDefaultMaxMegabytes;
 };
+
+// The most boards a search under `limits` keeps, when each packs into `words` machine words.
+uint64_t StateLimit(const SearchLimits& limits, int words);
 
 struct State;
 

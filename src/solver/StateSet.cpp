@@ -30,6 +30,11 @@ Packer::Packer(const Board& board) : board_(board) {
     bits_ = cellBits_ * static_cast<int>(board.units.size()) + static_cast<int>(board.wallCells.size()) + board.stars + board.batteries;
 }
 
+int Packer::mostUnits() const {
+    const int rest = bits_ - cellBits_ * static_cast<int>(board_.units.size());
+    return std::clamp((64 * kMaxWords - rest) / std::max(cellBits_, 1), 0, kMaxUnits);
+}
+
 void Packer::Pack(const State& s, uint64_t* out) const {
     std::fill(out, out + words(), 0);
     int at = 0;

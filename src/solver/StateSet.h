@@ -18,6 +18,8 @@ public:
     bool fits() const { return bits_ <= 64 * kMaxWords; }
     int bits() const { return bits_; }
     int words() const { return (bits_ + 63) / 64; }
+    // The most units whose cells would pack beside the rest of this board's state.
+    int mostUnits() const;
     void Pack(const State& s, uint64_t* out) const;
     void Unpack(const uint64_t* in, State& s) const;
 

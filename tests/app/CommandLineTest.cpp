@@ -46,6 +46,24 @@ TEST(ValidateTest, FaultsTheGamePlaysThroughAreFaultsAllTheSame) {
     EXPECT_NE(run.err.find("teleporter-without-battery.tmj: object 2 (Teleporter): field layer"), std::string::npos) << run.err;
 }
 
+// A level too big to prove within the search's bounds is a fault of that level, soon, in both commands;
+// the bounds are told in --help.
+TEST(ValidateTest, ALevelBeyondTheSearchsBoundsIsNotProvenAndNamed) {
+    const std::string crowded = kFixtures + "/big-boards/crowded.tmj";
+    const ProgramRun validate = RunProgram("validate --max-states 300 " + crowded);
+    EXPECT_EQ(validate.exitCode, 1);
+    EXPECT_EQ(validate.out, "1 file checked, 1 fault\n");
+    EXPECT_NE(validate.err.find("error: " + crowded + ": not proven within 300 states"), std::string::npos) << validate.err;
+    const ProgramRun solve = RunProgram("solve --max-states 300 " + crowded);
+    EXPECT_EQ(solve.exitCode, 1);
+    EXPECT_NE(solve.err.find("error: " + crowded + ": not proven within 300 states"), std::string::npos) << solve.err;
+    for (const char* command : {"validate", "solve"}) {
+        const ProgramRun help = RunProgram(std::string(command) + " --help");
+        EXPECT_NE(help.out.find("(default 2000000)"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("(default 1024)"), std::string::npos) << help.out;
+    }
+}
+
 struct Refused {
     const char* arguments;
     const char* says;  // somewhere on standard error

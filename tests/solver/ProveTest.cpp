@@ -49,6 +49,43 @@ TEST(Prove, NamesWhatIsWrongWithTheLevel) {
     }
 }
 
+// Sixteen units among a few obstacles: millions of boards at rest, more than a proof may search, and
+// the teleporter walled off, so no route ends the search early.
+const std::vector<std::string> kCrowded = {
+    "P..u..u..u..", "..#.........", "u.#u..u..u..", "...#...#...#", "u.#u..u..u..", "##..#......#",
+    "u.#u..u..u..", "#........#..", "...#..#...#.", ".##.#.......", "...#.....###", ".........b#T",
+};
+
+TEST(Prove, ASearchStoppedByItsLimitIsAFaultOfTheLevel) {
+    const std::vector<std::string> faults = ProveLevel("crowded.tmj", test::Picture(kCrowded), {.maxStates = 500});
+    ASSERT_EQ(faults.size(), 1u) << Faults(faults);
+    EXPECT_EQ(faults[0].rfind("crowded.tmj: not proven within 500 states: no route found", 0), 0u) << faults[0];
+}
+
+// A board whose state does not pack into the solver's words says so, not that the search gave up.
+TEST(Prove, ABoardTooBigToPackIsTooManyUnits) {
+    std::vector<std::string> rows(128, std::string(256, '.'));
+    rows[0] = "P" + std::string(15, 'u') + std::string(240, '.');
+    rows[127].replace(254, 2, "bT");
+    const std::vector<std::string> faults = ProveLevel("huge.tmj", test::Picture(rows));
+    ASSERT_EQ(faults.size(), 1u) << Faults(faults);
+    EXPECT_EQ(faults[0], "huge.tmj: not proven: too many units for the solver (at most 15 on this board, which has 16)");
+}
+
+// However many states are allowed, the search's own memory stays within its megabytes.
+TEST(Prove, TheStatesKeptFitTheMemoryAllowed) {
+    for (const int words : {1, 2, 4}) {
+        for (const bool counting : {false, true}) {
+            const solver::SearchLimits unbounded{.maxStates = UINT64_MAX, .countRoutes = counting};
+            const uint64_t perState = 2 * (8 * static_cast<uint64_t>(words) + 5 + (counting ? 10 : 0)) + 16;
+            EXPECT_LE(solver::StateLimit(unbounded, words) * perState, uint64_t{1} << 30) << words;
+            const solver::SearchLimits small{.maxStates = UINT64_MAX, .countRoutes = counting, .maxMegabytes = 16};
+            EXPECT_LE(solver::StateLimit(small, words) * perState, uint64_t{16} << 20) << words;
+        }
+        EXPECT_EQ(solver::StateLimit({.maxStates = 1000}, words), 1000u);
+    }
+}
+
 TEST(Prove, ValidateFailsOnACopyWithAWrongParOrAnUnsolvableLevel) {
     const std::string shipped = content::LoadCatalogue(content::DefaultLevelsFolder()).files.at(0);
     nlohmann::json map = nlohmann::json::parse(std::ifstream(shipped));
