@@ -26,8 +26,10 @@ using nlohmann::json;
 
 // Limits far above any hand-made level: larger ones are surely a slip or a generator run wild, and
 // would keep the game from ever reaching its first frame.
-constexpr int kMaxBoardSide = 1024;
-constexpr std::size_t kMaxPieces = 2048;
+// What the game can play on a phone and still draw at an interactive rate: a board at these limits is
+// already far past anything a player reads at a glance.
+constexpr int kMaxBoardSide = 24;
+constexpr std::size_t kMaxPieces = 256;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
 
 const std::map<std::string, PieceKind>& Classes() {
@@ -336,7 +338,7 @@ private:
             return;
         }
         if (data.pieces.size() + layer["objects"].size() > kMaxPieces) {
-            Error("layer " + name, "objects", "the map would hold more than " + std::to_string(kMaxPieces) + " objects; no board needs that many");
+            Error("layer " + name, "objects", "the map would hold more than " + std::to_string(kMaxPieces) + " objects; the game plays at most that many");
             return;
         }
         for (const json& object : layer["objects"]) ReadObject(object, name, data, offsetX, offsetY);

@@ -83,9 +83,23 @@ bool ReadTrack(Bytes& b, std::size_t end, int number, TrackRead& track, std::map
                 b.Skip(end - b.at());  // anything after the end mark is not played
                 return true;
             }
-            if (status == 0xFF && type == 0x51 && *length == 3) {
+            // Meta events of a fixed length: the synthesizer's player spins on one of another length.
+            if (status == 0xFF) {
+                const std::map<uint8_t, std::pair<uint32_t, const char*>> fixed = {
+                    {0x51, {3, "tempo"}}, {0x54, {5, "SMPTE offset"}}, {0x58, {4, "time signature"}}, {0x59, {2, "key signature"}}};
+                if (const auto it = fixed.find(type); it != fixed.end() && *length != it->second.first) {
+                    error = name + " is not MIDI: its " + it->second.second + " event holds " + std::to_string(*length) + " bytes, not " +
+                            std::to_string(it->second.first);
+                    return false;
+                }
+            }
+            if (status == 0xFF && type == 0x51) {
                 const uint32_t tempo = b.Big(3);
-                if (tempo > 0) tempos[tick] = tempo;
+                if (tempo == 0) {
+                    error = name + " is not MIDI: a tempo of 0 microseconds a beat";
+                    return false;
+                }
+                tempos[tick] = tempo;
                 continue;
             }
             b.Skip(*length);

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedLevelTest,
                          ::testing::Values(Refusal{"number-overflow.tmj", "number overflow parsing '1e309'"},
                                            Refusal{"deep-groups.tmj", "line 1: lists and objects nest more than 64 deep"},
                                            Refusal{"deep-property.tmj", "nest more than 64 deep"},
-                                           Refusal{"too-many-objects.tmj", "layer Stars: field objects: the map would hold more than 2048 objects"}),
+                                           Refusal{"too-many-objects.tmj", "layer Stars: field objects: the map would hold more than 256 objects"}),
                          [](const ::testing::TestParamInfo<Refusal>& param) {
                              std::string name = std::filesystem::path(param.param.file).stem().string();
                              std::erase(name, '-');
@@ -82,6 +82,19 @@ TEST(HostileLevelTest, OutOfRangeValuesAreFaultsOfTheirField) {
     const LevelFileResult result = ParseLevel(map.dump(), "big.tmj");
     EXPECT_EQ(result.level, nullptr);
     EXPECT_NE(Joined(result.errors).find("big.tmj: map: field CellSize: 1e+300 is out of range"), std::string::npos) << Joined(result.errors);
+}
+
+// The reader takes no board the window could not draw at an interactive rate: 24 cells a side at most.
+TEST(HostileLevelTest, ABoardPastWhatTheGamePlaysIsRefused) {
+    auto map = nlohmann::json::parse(Read(std::string(WS_LEVELS_DIR) + "/01-first-slide.tmj"));
+    map["width"] = 24;
+    map["height"] = 24;
+    EXPECT_NE(ParseLevel(map.dump(), "big.tmj").level, nullptr) << Joined(ParseLevel(map.dump(), "big.tmj").errors);
+    map["width"] = 25;
+    const LevelFileResult wide = ParseLevel(map.dump(), "wide.tmj");
+    EXPECT_EQ(wide.level, nullptr);
+    EXPECT_NE(Joined(wide.errors).find("wide.tmj: fields width/height: a board has at most 24 cells a side"), std::string::npos)
+        << Joined(wide.errors);
 }
 
 TEST(HostileCatalogueTest, ANumberOutOfRangeRefusesTheCatalogueWithItsPath) {

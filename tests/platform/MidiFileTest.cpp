@@ -47,6 +47,7 @@ TEST_P(RefusedMidiTest, SaysWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedMidiTest,
                          ::testing::Values(Refused{"empty-track.mid", "it holds no notes"},
                                            Refused{"no-time.mid", "it lasts no time: every track ends where it starts"},
+                                           Refused{"tempo-length.mid", "track 5 is not MIDI: its tempo event holds 0 bytes, not 3"},
                                            Refused{"smpte-time.mid", "it counts time in SMPTE frames, which the synthesizer cannot play"},
                                            Refused{"cut-track.mid", "track 3 is cut short: its chunk claims 635 bytes and the file holds 290"}),
                          [](const ::testing::TestParamInfo<Refused>& param) {
