@@ -183,15 +183,16 @@ bool ReadMidi(std::string_view bytes, MidiSummary& summary, std::string& error) 
         b.Skip(4);
         const uint32_t length = b.Big(4);
         const int number = static_cast<int>(tracks.size()) + 1;
-        if (!b.left(length)) {
-            if (!isTrack) break;
+        if (!b.left(length) && isTrack) {
             error = "track " + std::to_string(number) + " is cut short: its chunk claims " + std::to_string(length) + " bytes and the file holds " +
                     std::to_string(bytes.size() - b.at());
             return false;
         }
-        if (!isTrack) {  // a chunk of another kind is skipped, as the format asks
-            b.Skip(length);
-            continue;
+        // The format lets a reader skip chunks of other kinds, but the synthesizer's player misreads them
+        // and spins: the tracks must come first.
+        if (!isTrack) {
+            error = "track " + std::to_string(number) + " is not MIDI: a chunk of another kind comes before it";
+            return false;
         }
         TrackRead track;
         if (!ReadTrack(b, b.at() + length, number, track, tempos, error)) return false;

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedMidiTest,
                          ::testing::Values(Refused{"empty-track.mid", "it holds no notes"},
                                            Refused{"no-time.mid", "it lasts no time: every track ends where it starts"},
                                            Refused{"tempo-length.mid", "track 5 is not MIDI: its tempo event holds 0 bytes, not 3"},
+                                           Refused{"foreign-chunks.mid", "track 1 is not MIDI: a chunk of another kind comes before it"},
                                            Refused{"smpte-time.mid", "it counts time in SMPTE frames, which the synthesizer cannot play"},
                                            Refused{"cut-track.mid", "track 3 is cut short: its chunk claims 635 bytes and the file holds 290"}),
                          [](const ::testing::TestParamInfo<Refused>& param) {
