@@ -79,6 +79,10 @@ bool ReadTrack(Bytes& b, std::size_t end, int number, TrackRead& track, std::map
             const std::optional<uint32_t> length = b.Varlen(end);
             if (!length || end - b.at() < *length) break;
             if (status == 0xFF && type == 0x2F) {
+                if (*length != 0) {  // the synthesizer's player spins on that too
+                    error = name + " is not MIDI: its end-of-track mark holds " + std::to_string(*length) + " bytes, not 0";
+                    return false;
+                }
                 track.endTick = tick;
                 b.Skip(end - b.at());  // anything after the end mark is not played
                 return true;

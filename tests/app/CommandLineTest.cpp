@@ -138,6 +138,8 @@ TEST_P(UnplayableLevelsTest, ExitsOneNamingTheFolder) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("warpslide-unplayable-" + std::to_string(::getpid()) + "-" + GetParam().name);
     fs::create_directories(folder);
+    // The shipped home board beside the catalogue, whose entries name files inside its folder.
+    for (const char* file : {"menu.tmj", "pieces.tsj"}) fs::create_symlink(fs::path(WS_LEVELS_DIR) / file, folder / file);
     if (!GetParam().catalogue.empty()) std::ofstream(folder / "catalogue.json") << GetParam().catalogue;
     for (const char* command : {"run --headless --frames 2 --levels ", "play --levels "}) {
         const ProgramRun run = RunProgram(command + folder.string());
@@ -153,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, UnplayableLevelsTest,
     ::testing::Values(Unplayable{"empty", "", "it holds no catalogue.json"},
                       Unplayable{"no-menu", R"({"levels": ["01.tmj"]})", "the home board is missing"},
-                      Unplayable{"no-levels", R"({"menu": ")" + std::string(WS_LEVELS_DIR) + R"(/menu.tmj", "levels": []})",
+                      Unplayable{"no-levels", R"({"menu": "menu.tmj", "levels": []})",
                                  "its catalogue.json lists no levels"},
-                      Unplayable{"levels-missing", R"({"menu": ")" + std::string(WS_LEVELS_DIR) + R"(/menu.tmj", "levels": ["gone.tmj"]})",
+                      Unplayable{"levels-missing", R"({"menu": "menu.tmj", "levels": ["gone.tmj"]})",
                                  "none of the 1 levels its catalogue.json lists loads: "}),
     [](const ::testing::TestParamInfo<Unplayable>& p) { std::string n = p.param.name; std::replace(n.begin(), n.end(), '-', '_'); return n; });
 

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedMidiTest,
                                            Refused{"no-time.mid", "it lasts no time: every track ends where it starts"},
                                            Refused{"tempo-length.mid", "track 5 is not MIDI: its tempo event holds 0 bytes, not 3"},
                                            Refused{"foreign-chunks.mid", "track 1 is not MIDI: a chunk of another kind comes before it"},
+                                           Refused{"end-mark-length.mid", "track 5 is not MIDI: its end-of-track mark holds 9 bytes, not 0"},
                                            Refused{"smpte-time.mid", "it counts time in SMPTE frames, which the synthesizer cannot play"},
                                            Refused{"cut-track.mid", "track 3 is cut short: its chunk claims 635 bytes and the file holds 290"}),
                          [](const ::testing::TestParamInfo<Refused>& param) {
