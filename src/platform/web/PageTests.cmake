@@ -36,5 +36,11 @@ foreach(folder ${WS_PAGE_TEST_FOLDERS})
   target_link_options(page_tests_${folder} PRIVATE -fexceptions -pthread -sPTHREAD_POOL_SIZE=8 -sNODERAWFS=1 -sEXIT_RUNTIME=1
                       -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=node,worker)
   set_target_properties(page_tests_${folder} PROPERTIES SUFFIX ".js")
-  add_test(NAME page_tests_${folder} COMMAND ${WS_NODE} --no-experimental-fetch $<TARGET_FILE:page_tests_${folder}>)
+  # Under node there is no /proc/self/exe, so the data lookup's own program path and the music found
+  # through it are the native tests' to check.
+  set(filter "")
+  if(folder STREQUAL "content")
+    set(filter "--gtest_filter=-ExecutablePathTest.*:MusicFilesTest.*")
+  endif()
+  add_test(NAME page_tests_${folder} COMMAND ${WS_NODE} --no-experimental-fetch $<TARGET_FILE:page_tests_${folder}> ${filter})
 endforeach()
