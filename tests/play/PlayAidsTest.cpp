@@ -1,7 +1,10 @@
 // The swipe counter with par, undo and hints, played as a player would: keys, buttons, popups.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "play/PlayHelpers.h"
+#include "solver/Hint.h"
 #include "ui/HintShower.h"
 #include "ui/SwipeCounter.h"
 
@@ -144,6 +147,44 @@ TEST_F(PlayAidsTest, AHintShowsTheNextSwipeToTheStarUntilTheNextSwipe) {
     snap = game.Snapshot();
     EXPECT_TRUE(snap["play"]["hint"].is_string());
     EXPECT_EQ(snap["play"]["hintsUsed"], 2);
+}
+
+// Once the star can no longer be earned, the hints lead to completion all the same. The first line of
+// random swipes on a shipped level that loses the star (the solver says which) is played, then the hints.
+TEST_F(PlayAidsTest, WithTheStarLostTheHintsLeadToCompletion) {
+    std::mt19937 random(5);
+    int level = -1;
+    std::string lost;
+    for (std::size_t n = 0; n < game.catalogue().data.size() && level < 0; ++n) {
+        const auto& data = game.catalogue().data[n];
+        for (int attempt = 0; data && attempt < 20 && level < 0; ++attempt) {
+            std::string keys;
+            for (int i = 0; i < 4; ++i) {
+                keys.push_back("WASD"[random() % 4]);
+                const RouteAdvice advice = solver::Advise(*data, keys);
+                if (advice.kind != RouteAdvice::Kind::Route || advice.plain.empty()) break;
+                if (!advice.starReachable) {
+                    level = static_cast<int>(n);
+                    lost = keys;
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_GE(level, 0) << "no shipped level loses its star to a few random swipes";
+    game.engine().store().SetInt("maxUnlockedLevel", level);
+    game.Frames(2);
+    ASSERT_EQ(OpenLevelFromMenu(game, level), "");
+    for (char key : lost) PlayKeys(game, std::string(1, key == 'W' ? 'U' : key == 'A' ? 'L' : key == 'S' ? 'D' : 'R'));
+    SwipeCounter& counter = *SwipeCounter::instance.get();
+    for (int i = 0; i < 50 && !counter.completed; ++i) {
+        ASSERT_TRUE(game.Hint()) << "after " << counter.swipes;
+        const std::string hint = HintShower::instance->shown;
+        ASSERT_EQ(hint.size(), 1u) << "after " << counter.swipes << ": " << HintShower::instance->message;
+        PlayKeys(game, std::string(1, hint[0] == 'W' ? 'U' : hint[0] == 'A' ? 'L' : hint[0] == 'S' ? 'D' : 'R'));
+    }
+    WaitForCompletion(game);
+    EXPECT_EQ(game.Snapshot()["gameState"], "LevelCompleted") << "level " << level + 1 << " after " << lost;
 }
 
 // In the window the solver answers on its own thread: the arrow comes some frames later, no frame waits.
