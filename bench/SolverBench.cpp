@@ -1,8 +1,12 @@
-// The solver's speed: every shipped level proven (with and without the star), and the states per second
-// of a search through a large space on one core.
+// The solver's speed: every shipped level proven (with and without the star), the states per second
+// of a search through a large space on one core, and a battery of generated 8 x 8 boards with pads,
+// switches and walls (the catalogue's boards hide what those cost), each board's rate on its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 #include "content/Catalogue.h"
 #include "solver/Propose.h"
@@ -60,5 +64,46 @@ void BM_ExhaustLargeSpace(benchmark::State& state) {
     Report(state, states);
 }
 BENCHMARK(BM_ExhaustLargeSpace)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Boards as the generator proposes them: 8 x 8, pads, switches and walls, batteries and stars. Each
+// board is searched until its space is exhausted or 2 M states; min and median of the boards' rates,
+// and the battery's states over its whole time.
+void BM_GeneratedBoards(benchmark::State& state) {
+    std::vector<solver::Board> boards;
+    for (uint64_t seed = 1; boards.size() < 24 && seed < 200; ++seed) {
+        std::mt19937_64 random(seed);
+        solver::PieceSet set;
+        set.units = 4;
+        set.obstacles = 8;
+        set.stars = 2;
+        set.batteries = 2;
+        set.padPairs = 2;
+        set.switches = 2;
+        set.walls = 3;
+        const content::LevelData level = solver::ProposeBoard(8, 8, set, random);
+        solver::Board board;
+        std::string error;
+        if (solver::MakeBoard(level, board, error)) boards.push_back(std::move(board));
+    }
+    std::vector<double> rates;
+    uint64_t states = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        for (const solver::Board& board : boards) {
+            const auto start = std::chrono::steady_clock::now();
+            const uint64_t n = solver::Solve(board, {2'000'000}).states;
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            states += n;
+            seconds += s;
+            if (s > 0) rates.push_back(static_cast<double>(n) / s);
+        }
+    }
+    std::sort(rates.begin(), rates.end());
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["min_states/s"] = rates.empty() ? 0.0 : rates.front();
+    state.counters["median_states/s"] = rates.empty() ? 0.0 : rates[rates.size() / 2];
+    state.counters["states/s"] = seconds > 0 ? static_cast<double>(states) / seconds : 0.0;
+}
+BENCHMARK(BM_GeneratedBoards)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -66,6 +66,32 @@ private:
 };
 }  // namespace detail
 
+// Blocks of any size, rounded up to a power of two from 64 bytes to 4 KB; larger ones come from the
+// heap each time. For storage whose size the compiler picks (a coroutine's frame).
+inline void* TakeBlock(std::size_t size) {
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    if (size <= 64) return detail::Blocks<64, kAlign>::Take();
+    if (size <= 128) return detail::Blocks<128, kAlign>::Take();
+    if (size <= 256) return detail::Blocks<256, kAlign>::Take();
+    if (size <= 512) return detail::Blocks<512, kAlign>::Take();
+    if (size <= 1024) return detail::Blocks<1024, kAlign>::Take();
+    if (size <= 2048) return detail::Blocks<2048, kAlign>::Take();
+    if (size <= 4096) return detail::Blocks<4096, kAlign>::Take();
+    return ::operator new(size, std::align_val_t(kAlign));
+}
+
+inline void GiveBlock(void* p, std::size_t size) {
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    if (size <= 64) return detail::Blocks<64, kAlign>::Give(p);
+    if (size <= 128) return detail::Blocks<128, kAlign>::Give(p);
+    if (size <= 256) return detail::Blocks<256, kAlign>::Give(p);
+    if (size <= 512) return detail::Blocks<512, kAlign>::Give(p);
+    if (size <= 1024) return detail::Blocks<1024, kAlign>::Give(p);
+    if (size <= 2048) return detail::Blocks<2048, kAlign>::Give(p);
+    if (size <= 4096) return detail::Blocks<4096, kAlign>::Give(p);
+    ::operator delete(p, std::align_val_t(kAlign));
+}
+
 template <class T>
 struct BlockPool {
     using value_type = T;

@@ -15,7 +15,7 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return live_; }
 
-void Component::StartRoutine(std::string name, Routine routine) { engine().StartRoutine(*this, std::move(name), std::move(routine)); }
+void Component::StartRoutine(std::string_view name, Routine routine) { engine().StartRoutine(*this, name, std::move(routine)); }
 
 void Component::StopRoutine(const std::string& name) { engine().StopRoutines(*this, &name); }
 

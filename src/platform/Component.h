@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Channel.h"
@@ -39,7 +40,7 @@ public:
     bool isActiveAndEnabled() const;
 
     // Starts a routine whose first step has already run inside the call that built it.
-    void StartRoutine(std::string name, Routine routine);
+    void StartRoutine(std::string_view name, Routine routine);
     void StartRoutine(Routine routine) { StartRoutine({}, std::move(routine)); }
     // Stops every routine of this component started under that name.
     void StopRoutine(const std::string& name);

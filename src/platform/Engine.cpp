@@ -7,6 +7,7 @@
 
 #include "platform/Ads.h"
 #include "platform/Audio.h"
+#include "platform/BlockPool.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Routine.h"
@@ -22,10 +23,14 @@ Engine* gCurrent = nullptr;
 constexpr double kTimeSlack = 1e-9;  // game time is summed in doubles; waits compare with this slack
 }  // namespace
 
+// Entries come from a pool, as routines start and end at every step of a slide.
 struct Engine::RoutineEntry {
+    static void* operator new(std::size_t size) { return TakeBlock(size); }
+    static void operator delete(void* p, std::size_t size) { GiveBlock(p, size); }
+
     std::weak_ptr<Component> owner;
     const Component* ownerRaw;
-    std::string name;
+    const std::string* name;
     Routine routine;
     double resumeAt;
     uint64_t suspendFrame;
@@ -265,16 +270,23 @@ void Engine::RunTriggers() {
 
 // ---- routines ----
 
-void Engine::StartRoutine(Component& owner, std::string name, Routine routine) {
+// A routine's name is kept once for the run, so starting one allocates no string.
+const std::string* Engine::RoutineName(std::string_view name) {
+    for (const auto& n : routineNames_)
+        if (*n == name) return n.get();
+    return routineNames_.emplace_back(std::make_unique<const std::string>(name)).get();
+}
+
+void Engine::StartRoutine(Component& owner, std::string_view name, Routine routine) {
     if (routine.done() || !owner.live_) return;  // finished in its first step, or nobody to run it for
     const double wait = routine.waitSeconds();
     routines_.push_back(std::make_unique<RoutineEntry>(
-        RoutineEntry{owner.weak_from_this(), &owner, std::move(name), std::move(routine), time_ + wait, frameCount_}));
+        RoutineEntry{owner.weak_from_this(), &owner, RoutineName(name), std::move(routine), time_ + wait, frameCount_}));
 }
 
 void Engine::StopRoutines(const Component& owner, const std::string* name) {
     for (auto& e : routines_)
-        if (e->ownerRaw == &owner && (!name || e->name == *name)) e->stopped = true;
+        if (e->ownerRaw == &owner && (!name || *e->name == *name)) e->stopped = true;
 }
 
 void Engine::RunRoutines() {

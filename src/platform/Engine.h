@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Types.h"
@@ -158,7 +159,8 @@ private:
     void MarkDestroyed(GameObject& o);
     void AddRoot(std::shared_ptr<GameObject> o);
     std::shared_ptr<GameObject> DetachRoot(GameObject& o);
-    void StartRoutine(Component& owner, std::string name, class Routine routine);
+    void StartRoutine(Component& owner, std::string_view name, class Routine routine);
+    const std::string* RoutineName(std::string_view name);  // one copy of each name, kept for good
     void StopRoutines(const Component& owner, const std::string* name);
 
     void HandleDisplayEvents();
@@ -197,6 +199,7 @@ private:
     std::vector<GameObject*> keptObjects_;
     std::unique_ptr<Template> pendingScene_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<const std::string>> routineNames_;
     int buildDepth_ = 0;
     std::vector<std::weak_ptr<GameObject>> builtRoots_;
     uint64_t nextObjectId_ = 1;

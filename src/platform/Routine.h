@@ -10,6 +10,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/BlockPool.h"
+
 namespace ws {
 
 class Routine {
@@ -22,6 +24,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
+        // Frames come from a pool: a routine started at every step costs no trip to the heap.
+        static void* operator new(std::size_t size) { return TakeBlock(size); }
+        static void operator delete(void* p, std::size_t size) { GiveBlock(p, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

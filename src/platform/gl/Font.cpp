@@ -49,28 +49,31 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     std::vector<unsigned char> scratch;
     Baked b;
     int rows = 0;
-    for (int height = pixels * 2; height <= kSize; height *= 2) {
+    for (int height = pixels * 2; height <= kMaxHeight; height *= 2) {
         scratch.assign(static_cast<std::size_t>(width) * height, 0);
         rows = stbtt_BakeFontBitmap(files_[bold].data(), 0, static_cast<float>(pixels), scratch.data(), width, height, kFirst, kCount,
                                     b.chars.data());
         if (rows > 0) break;
     }
     rows = std::max(rows, 1);
-    if (shelfX_ + width > kSize) {
+    if (shelfX_ + width > kWidth) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + rows > kSize) {  // full: start again; every size is baked anew when next used
+    if (shelfY_ + rows > height_) {
+        ++layout_;
+        while (shelfY_ + rows > height_ && height_ < kMaxHeight) height_ *= 2;
+    }
+    if (shelfY_ + rows > height_) {  // full at its tallest: start again; every size is baked anew when next used
         baked_.clear();
-        std::fill(pixels_.begin(), pixels_.end(), 0);
+        patches_.clear();
         shelfX_ = shelfY_ = shelfHeight_ = 0;
     }
     b.x = shelfX_;
     b.y = shelfY_;
-    for (int row = 0; row < rows; ++row)
-        std::copy_n(scratch.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
-                    pixels_.begin() + static_cast<std::ptrdiff_t>(b.y + row) * kSize + b.x);
+    scratch.resize(static_cast<std::size_t>(width) * rows);
+    patches_.push_back({b.x, b.y, width, rows, std::move(scratch)});
     shelfX_ += width;
     shelfHeight_ = std::max(shelfHeight_, rows);
     int ascent = 0, descent = 0, gap = 0;
@@ -78,7 +81,6 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     const float scale = stbtt_ScaleForPixelHeight(&info_[bold], static_cast<float>(pixels));
     b.ascent = static_cast<float>(ascent) * scale;
     b.descent = -static_cast<float>(descent) * scale;
-    ++version_;
     return baked_.emplace(std::make_pair(bold, pixels), b).first->second;
 }
 
@@ -99,7 +101,7 @@ std::pair<float, float> FontAtlas::Extent(bool bold, int pixels) {
 void FontAtlas::Layout(bool bold, int pixels, std::string_view text, Vec2 pen, std::vector<GlyphQuad>& out) {
     if (!loaded_) return;
     const Baked& b = Bake(bold, pixels);
-    const float inv = 1.0f / static_cast<float>(kSize);
+    const float invX = 1.0f / static_cast<float>(kWidth), invY = 1.0f / static_cast<float>(height_);
     float x = std::round(pen.x);
     const float baseline = std::round(pen.y);
     EachGlyph(text, [&](std::size_t i) {
@@ -110,8 +112,8 @@ void FontAtlas::Layout(bool bold, int pixels, std::string_view text, Vec2 pen, s
         if (w > 0 && h > 0)
             out.push_back({{x0, top - h},
                            {x0 + w, top},
-                           {static_cast<float>(b.x + g.x0) * inv, static_cast<float>(b.y + g.y1) * inv},
-                           {static_cast<float>(b.x + g.x1) * inv, static_cast<float>(b.y + g.y0) * inv}});
+                           {static_cast<float>(b.x + g.x0) * invX, static_cast<float>(b.y + g.y1) * invY},
+                           {static_cast<float>(b.x + g.x1) * invX, static_cast<float>(b.y + g.y0) * invY}});
         x += g.xadvance;
     });
 }

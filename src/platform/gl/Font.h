@@ -1,5 +1,6 @@
 // DejaVu Sans, regular and bold, baked with stb_truetype once per pixel size into one shared atlas, so
-// all the interface's text and shapes draw from a single texture.
+// all the interface's text and shapes draw from a single texture. The atlas is as tall as its sizes
+// need (it doubles when full); the program keeps only each size's own rows, for the texture to take.
 #pragma once
 
 #include <array>
@@ -26,7 +27,8 @@ struct GlyphQuad {
 
 class FontAtlas {
 public:
-    static constexpr int kSize = 2048;
+    static constexpr int kWidth = 1024;
+    static constexpr int kMaxHeight = 4096;
 
     // Reads DejaVuSans.ttf and DejaVuSans-Bold.ttf from the folder; false (and an error logged) if either is missing.
     bool Load(const std::string& folder, Log& log);
@@ -39,9 +41,16 @@ public:
     // Height above and depth below the baseline (positive both) at a size.
     std::pair<float, float> Extent(bool bold, int pixels);
 
-    // One byte per pixel; `version` grows whenever a new size was baked into it.
-    const std::vector<unsigned char>& pixels() const { return pixels_; }
-    int version() const { return version_; }
+    // One size's rows, one byte per pixel, at (x, y) in the atlas.
+    struct Patch {
+        int x = 0, y = 0, width = 0, rows = 0;
+        std::vector<unsigned char> pixels;
+    };
+    // Every size baked so far, in the order baked. `layout` changes when the atlas grew or started
+    // again: the texture is then made anew at `height` and takes every patch; otherwise only new ones.
+    const std::vector<Patch>& patches() const { return patches_; }
+    int layout() const { return layout_; }
+    int height() const { return height_; }
 
 private:
     struct Baked {
@@ -55,9 +64,10 @@ private:
     std::array<std::vector<unsigned char>, 2> files_;
     std::array<stbtt_fontinfo, 2> info_{};
     std::map<std::pair<bool, int>, Baked> baked_;
-    std::vector<unsigned char> pixels_ = std::vector<unsigned char>(static_cast<std::size_t>(kSize) * kSize, 0);
+    std::vector<Patch> patches_;
+    int height_ = 512;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-    int version_ = 0;
+    int layout_ = 0;
 };
 
 }  // namespace ws::gl

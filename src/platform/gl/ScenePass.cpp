@@ -143,12 +143,13 @@ void main() {
 const char* kSpriteFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
+uniform float uGlow;  // 1: a particle's bright core; 0: a shadow blob, flat in its colour
 layout(location = 0) out vec4 fragColor;
 void main() {
     float d = length(vLocal);
     float a = (1.0 - smoothstep(0.35, 1.0, d)) * vColor.a;
     if (a <= 0.0) discard;
-    fragColor = vec4(mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.4, d)) * 0.5), a);
+    fragColor = vec4(mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.4, d)) * 0.5 * uGlow), a);
 }
 )";
 
@@ -286,6 +287,13 @@ void ScenePass::UploadInstances(const FrameScene& scene) {
     Upload(GL_ARRAY_BUFFER, instances_, all.data(), all.size() * sizeof(MeshInstance), instanceBytes_);
 }
 
+// Pieces that move most frames (units step, stars spin, batteries bob) cast a soft blob on the floor
+// instead: the shadow map then holds only the pieces that stand still, and is drawn again only when
+// they move.
+bool CastsBlob(const std::string& shape) { return shape == "unit" || shape == "player" || shape == "star" || shape == "battery"; }
+
+constexpr Color kBlobColor{0.05f, 0.05f, 0.16f, 0.85f};  // a deep blue, never black
+
 // The pieces go first and the floor last, under them, so that the depth test spares the shading of
 // the floor hidden by pieces and of the slab hidden by tiles. The floor and the flat marks on it only
 // receive shadows; leaving them out of the shadow map spares most of its pixels.
@@ -300,7 +308,8 @@ void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) 
     };
     for (const auto& [name, list] : scene.meshes) {
         const MeshLayer layer = library.Layer(name);
-        if (layer == MeshLayer::Piece || (layer == MeshLayer::FlatMark && !castersOnly)) draw(name, list);
+        if ((layer == MeshLayer::Piece && (!castersOnly || !CastsBlob(name))) || (layer == MeshLayer::FlatMark && !castersOnly))
+            draw(name, list);
     }
     if (!castersOnly)
         for (const auto& [name, list] : scene.meshes)
@@ -324,7 +333,16 @@ void ScenePass::DrawDebug(const FrameScene& scene, Log& log) {
     glEnable(GL_DEPTH_TEST);
 }
 
+// The map is kept while the light and every caster in it stay where they were.
 void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log) {
+    casterKey_.clear();
+    casterKey_.push_back(lightViewProjection);
+    for (const auto& [name, list] : scene.meshes)
+        if (scene.library->Layer(name) == MeshLayer::Piece && !CastsBlob(name))
+            for (const MeshInstance& m : list) casterKey_.push_back(m.model);
+    if (shadowDrawn_ && casterKey_ == drawnCasterKey_) return;
+    std::swap(casterKey_, drawnCasterKey_);
+    shadowDrawn_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -348,7 +366,46 @@ void ScenePass::DrawBackground(const Camera* camera) {
     glBindVertexArray(0);
 }
 
+// A blob lies on the floor under its piece, pushed away from the light by about half its shadow's length.
+void ScenePass::GatherBlobs(const FrameScene& scene) {
+    blobs_.clear();
+    const Vec2 away = -Vec2(kToLight.x, kToLight.z) / kToLight.y;
+    float floor = 0.0f;  // the top of the tiles
+    if (auto tiles = scene.meshes.find("tile"); tiles != scene.meshes.end() && !tiles->second.empty()) {
+        const glm::mat4& t = tiles->second.front().model;
+        floor = t[3].y + glm::length(Vec3(t[1]));
+    }
+    for (const auto& [name, list] : scene.meshes) {
+        if (!CastsBlob(name)) continue;
+        for (const MeshInstance& m : list) {
+            const Vec3 base(m.model[3]);
+            const float height = glm::length(Vec3(m.model[1]));
+            const float width = std::max(glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[2])));
+            const float lift = std::max(0.0f, base.y - floor);  // a piece above the floor throws its blob further
+            const Vec2 shift = away * (0.55f * height + lift);
+            blobs_.push_back({Vec3(base.x + shift.x, floor + 0.01f * scene.cellSize, base.z + shift.y), 1.5f * width, kBlobColor});
+        }
+    }
+}
+
 void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection) {
+    if (!blobs_.empty()) {  // flat on the floor, under the particles
+        Upload(GL_ARRAY_BUFFER, spriteInstances_, blobs_.data(), blobs_.size() * sizeof(ParticleSprite), spriteBytes_);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sprite_);
+        Uniform(sprite_, "uViewProjection", viewProjection);
+        Uniform(sprite_, "uRight", Vec3(1, 0, 0));
+        Uniform(sprite_, "uUp", Vec3(0, 0, 1));
+        glUniform1f(glGetUniformLocation(sprite_, "uGlow"), 0.0f);
+        glBindVertexArray(spriteVao_);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(blobs_.size()));
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
     if (sprites.empty()) return;
     Upload(GL_ARRAY_BUFFER, spriteInstances_, sprites.data(), sprites.size() * sizeof(ParticleSprite), spriteBytes_);
     glEnable(GL_BLEND);
@@ -359,6 +416,7 @@ void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const gl
     Uniform(sprite_, "uViewProjection", viewProjection);
     Uniform(sprite_, "uRight", Vec3(view[0][0], view[1][0], view[2][0]));
     Uniform(sprite_, "uUp", Vec3(view[0][1], view[1][1], view[2][1]));
+    glUniform1f(glGetUniformLocation(sprite_, "uGlow"), 1.0f);
     glBindVertexArray(spriteVao_);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(sprites.size()));
     glBindVertexArray(0);
@@ -404,6 +462,7 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     glUniform1i(glGetUniformLocation(lit_, "uShadow"), 0);
     glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
     DrawShapes(scene, log, false);
+    GatherBlobs(scene);
     DrawSprites(sprites, view, viewProjection);
     DrawDebug(scene, log);
     glDisable(GL_CULL_FACE);

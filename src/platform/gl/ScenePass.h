@@ -44,6 +44,7 @@ private:
     void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);
     void DrawDebug(const FrameScene& scene, Log& log);
     void DrawBackground(const Camera* camera);
+    void GatherBlobs(const FrameScene& scene);
     void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);
 
     GLuint lit_ = 0, depth_ = 0, background_ = 0, sprite_ = 0;
@@ -55,6 +56,10 @@ private:
     std::map<std::string, std::size_t> firstInstance_;
     std::size_t debugFirst_ = 0;
     std::vector<std::string> unknown_;  // names already reported
+    // What the shadow map shows (the light, then every caster's model), and this frame's.
+    std::vector<glm::mat4> drawnCasterKey_, casterKey_;
+    bool shadowDrawn_ = false;
+    std::vector<ParticleSprite> blobs_;  // this frame's shadow blobs
 };
 
 }  // namespace ws::gl

@@ -264,17 +264,29 @@ void UiPass::PaintText(const UiItem& item, const ReferenceViewport& frame) {
 }
 
 void UiPass::Draw(const std::vector<UiItem>& items, const ReferenceViewport& frame, int width, int height) {
-    vertices_.clear();
-    for (const UiItem& item : items) {
-        if (item.image) PaintImage(item, frame, width, height);
-        if (item.text) PaintText(item, frame);
-    }
+    const auto paint = [&] {
+        vertices_.clear();
+        for (const UiItem& item : items) {
+            if (item.image) PaintImage(item, frame, width, height);
+            if (item.text) PaintText(item, frame);
+        }
+    };
+    const int layout = font_.layout();
+    paint();
+    if (font_.layout() != layout) paint();  // the atlas grew under this frame's text: lay it out again
     if (vertices_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    if (font_.version() != atlasVersion_) {  // a new size was baked this frame
-        atlasVersion_ = font_.version();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const auto& patches = font_.patches();
+    if (font_.layout() != atlasLayout_) {
+        atlasLayout_ = font_.layout();
+        const std::vector<unsigned char> clear(static_cast<std::size_t>(FontAtlas::kWidth) * font_.height(), 0);  // no stray texels
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kWidth, font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+        uploaded_ = 0;
+    }
+    for (; uploaded_ < patches.size(); ++uploaded_) {  // only the sizes baked since the last frame
+        const FontAtlas::Patch& p = patches[uploaded_];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.rows, GL_RED, GL_UNSIGNED_BYTE, p.pixels.data());
     }
     Upload(GL_ARRAY_BUFFER, buffer_, vertices_.data(), vertices_.size() * sizeof(Vertex), bufferBytes_);
     glViewport(0, 0, width, height);

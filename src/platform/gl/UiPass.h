@@ -42,7 +42,8 @@ private:
 
     GLuint program_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
     std::size_t bufferBytes_ = 0;
-    int atlasVersion_ = -1;
+    int atlasLayout_ = -1;
+    std::size_t uploaded_ = 0;  // patches of the atlas the texture holds
     FontAtlas font_;
     std::vector<Vertex> vertices_;
     std::vector<GlyphQuad> glyphs_;
