@@ -89,10 +89,8 @@ void Transporter::CheckIfTransport(GameObject& other) {
     GetInput::TaskRunning.Raise(-1);
     Tweens& tweens = engine().tweens();
     tweens.Kill(other);
-    const Ref<GameObject> unit(&other);
-    tweens.Scale(other, 0.0f, 0.0f).OnComplete([unit] {
-        GameObject* o = unit.get();
-        if (!o) return;
+    // The tween dies with the unit, so its callback may hold the unit itself (and allocates nothing).
+    tweens.Scale(other, 0.0f, 0.0f).OnComplete([o = &other] {
         if (PlayAudioEffect* audio = PlayAudioEffect::instance.get()) audio->PlayUnitWormHoleSound();
         o->engine().tweens().Scale(*o, 1.0f, 0.15f);
     });

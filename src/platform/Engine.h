@@ -89,6 +89,8 @@ public:
     // A copy at the top level at a world position and rotation.
     GameObject& Instantiate(const Template& t, Vec3 position, Quat rotation);
     std::vector<GameObject*> roots() const;
+    // The same without a copy, for a walk that only reads: it must create or destroy no object.
+    const std::vector<std::shared_ptr<GameObject>>& rootObjects() const { return roots_; }
     // First root object with that name, or the object at a path of names ("Canvas/HomePage").
     GameObject* Find(std::string_view path) const;
     // The object survives scene changes.

@@ -34,20 +34,22 @@ std::string KeyName(Key key) {
 }
 
 void Input::BeginFrame() {
-    down_.clear();
-    up_.clear();
+    down_.reset();
+    up_.reset();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 }
 
 void Input::PressKey(Key key) {
-    down_.insert(key);
-    held_.insert(key);
+    if (key < Key::Unknown || key >= Key::Count) return;
+    down_.set(Bit(key));
+    held_.set(Bit(key));
 }
 
 void Input::ReleaseKey(Key key) {
-    up_.insert(key);
-    held_.erase(key);
+    if (key < Key::Unknown || key >= Key::Count) return;
+    up_.set(Bit(key));
+    held_.reset(Bit(key));
 }
 
 Touch* Input::FindTouch(int fingerId) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <optional>
-#include <set>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +38,9 @@ struct Touch {
 
 class Input {
 public:
-    bool GetKeyDown(Key key) const { return down_.count(key) > 0; }  // went down during this frame
-    bool GetKeyUp(Key key) const { return up_.count(key) > 0; }      // went up during this frame
-    bool GetKey(Key key) const { return held_.count(key) > 0; }      // is held now
+    bool GetKeyDown(Key key) const { return Has(down_, key); }  // went down during this frame
+    bool GetKeyUp(Key key) const { return Has(up_, key); }      // went up during this frame
+    bool GetKey(Key key) const { return Has(held_, key); }      // is held now
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
@@ -56,7 +56,11 @@ public:
 
 private:
     Touch* FindTouch(int fingerId);
-    std::set<Key> down_, up_, held_;
+    // One bit a key: a key press allocates nothing.
+    using KeySet = std::bitset<static_cast<std::size_t>(Key::Count)>;
+    static std::size_t Bit(Key key) { return static_cast<std::size_t>(key); }
+    static bool Has(const KeySet& set, Key key) { return key >= Key::Unknown && key < Key::Count && set.test(Bit(key)); }
+    KeySet down_, up_, held_;
     std::vector<Touch> touches_;
 };
 

@@ -26,7 +26,7 @@ void Walk(GameObject& o, Vec2 point, UiElement*& hit) {
 
 GameObject* TopModal(Engine& engine) {
     GameObject* top = nullptr;
-    for (GameObject* root : engine.roots())
+    for (const auto& root : engine.rootObjects())
         if (auto* m = root->GetComponentInChildren<ModalCanvas>(); m && Shown(*m)) top = &m->gameObject();
     return top;
 }
