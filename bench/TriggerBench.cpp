@@ -1,8 +1,13 @@
-// The cost of a frame's trigger pass as the board fills: pieces (trigger boxes) scattered over a 64 x 64
-// board, one unit body for every eight pieces sliding across it. The time per box should stay flat.
+// A bare engine's frame (the trigger pass and little else) as the board fills: pieces (trigger boxes)
+// scattered over a 64 x 64 board, one unit body for every eight pieces sliding across it. Each frame is
+// timed on its own: min and median in microseconds, and how that grows with the boxes. The game's real
+// frame on a big board is bench_frames' BigBoardWhileSliding.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
+
+#include "GameBench.h"
 
 #include "AllocationCounter.h"
 #include "platform/Engine.h"
@@ -57,15 +62,20 @@ void TriggerPass(benchmark::State& state) {
         board.engine.Step();
     }
     uint64_t allocations = 0;
+    std::vector<double> us;
     for (auto _ : state) {
         board.Slide();
         const uint64_t before = ws::bench::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
         board.engine.Step();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         allocations += ws::bench::AllocationCount() - before;
     }
-    const auto boxes = static_cast<double>(pieces + static_cast<int>(board.units.size()));
-    state.counters["boxes"] = boxes;
-    state.counters["perBox"] = benchmark::Counter(boxes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const ws::bench::Spread spread = ws::bench::SpreadOf(us);
+    state.counters["boxes"] = pieces + static_cast<int>(board.units.size());
+    state.counters["min_us"] = spread.min;
+    state.counters["median_us"] = spread.median;
+    state.counters["p99_us"] = spread.p99;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(TriggerPass)->Arg(16)->Arg(256)->Arg(1024);
