@@ -26,7 +26,7 @@ bool WithoutIdea(const std::string& idea, content::LevelData& level) {
             return !keep;
         });
     } else if (idea == "pads") drop([](const content::Piece& p) { return p.kind == PieceKind::Transporter; });
-    else if (idea == "switches") drop([](const content::Piece& p) { return p.kind == PieceKind::Switch || p.kind == PieceKind::Wall; });
+    else if (idea == "switches") drop([](const content::Piece& p) { return p.kind == PieceKind::Switch; });  // the walls stay as they start
     else return false;
     return true;
 }
@@ -83,9 +83,12 @@ std::vector<std::string> CheckCatalogueBar(const content::Catalogue& c) {
             quick.idlePieces = false;
             quick.players = 0;
             const solver::LevelMeasures m = solver::MeasureLevel(without, quick);
-            if (m.measured() && m.par >= 0 && m.par <= measured[ch.first].par)
+            // Batteries are errands, not aids: with fewer the level is shorter, and what counts is that it changes.
+            const int with = measured[ch.first].par;
+            const bool idle = ch.idea == "batteries" ? m.par == with : m.par >= 0 && m.par <= with;
+            if (m.measured() && idle)
                 faults.push_back(c.files[ch.first] + ": bar: opens " + name + " with " + ch.idea + ", but without them it takes " +
-                                 std::to_string(m.par) + " swipes, no more than with them");
+                                 std::to_string(m.par) + " swipes, " + (ch.idea == "batteries" ? "the same" : "no more") + " than with them");
         }
     }
     return faults;

@@ -1,8 +1,9 @@
 // The validate command: reads level files the way the game does and reports every fault, then proves
-// each level with the solver.
+// each level with the solver; a catalogue is held to the bar as well (solver/Bar.h).
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CatalogueBar.h"
 #include "app/Commands.h"
 #include "app/Prove.h"
 #include "content/Catalogue.h"
@@ -28,6 +29,7 @@ int ValidateLevels(const std::vector<std::string>& paths, const solver::SearchLi
             files += static_cast<int>(catalogue.levels.size()) + (catalogue.menu ? 1 : 0);
             for (std::size_t i = 0; i < catalogue.data.size(); ++i)
                 if (catalogue.data[i]) report(ProveLevel(catalogue.files[i], *catalogue.data[i], limits), {}, {});
+            report(CheckCatalogueBar(catalogue), {}, {});
         } else {
             const auto level = content::LoadLevelFile(path);
             report(level.errors, level.faults, level.warnings);

@@ -43,15 +43,15 @@ const Fault kFaults[] = {
     {"BrokenJson", "02-detours.tmj", [](std::string& text) { text.resize(text.size() / 2); }, {"02-detours.tmj", "not valid JSON", "line"}},
     {"UnknownClass", "02-detours.tmj", Edit([](json& m) { (*Object(m, 2))["type"] = "Obstacel"; }),
      {"02-detours.tmj", "object 2 (Obstacel)", "field class", "unknown class \"Obstacel\""}},
-    {"NoPlayerUnit", "03-crowd.tmj",
+    {"NoPlayerUnit", "zigzag.tmj",
      Edit([](json& m) {
          for (auto& layer : m["layers"])
-             if (layer["name"] == "Units") layer["objects"].erase(0);  // the player's unit, object 2
+             if (layer["name"] == "Units") layer["objects"].erase(0);  // the player's unit, object 1
      }),
-     {"03-crowd.tmj", "layer Units", "field isMainPlayer", "no unit is the player's"}},
-    {"PropertyOfTheWrongType", "04-two-charges.tmj",
+     {"zigzag.tmj", "layer Units", "field isMainPlayer", "no unit is the player's"}},
+    {"PropertyOfTheWrongType", "backstop.tmj",
      Edit([](json& m) { (*Object(m, 7))["properties"] = json::array({{{"name", "MoveSpeed"}, {"type", "string"}, {"value", "fast"}}}); }),
-     {"04-two-charges.tmj", "object 7 (Battery)", "field MoveSpeed", "string"}},
+     {"backstop.tmj", "object 7 (Battery)", "field MoveSpeed", "string"}},
 };
 
 class LevelFaultTest : public ::testing::TestWithParam<Fault> {

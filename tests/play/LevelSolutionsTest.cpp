@@ -13,15 +13,21 @@ struct Solution {
     const char* moves;
 };
 
-const Solution kRoutes[] = {{0, "RU"}, {1, "URURDU"}, {2, "URDLUR"}, {3, "UDRL"}, {4, "URURDRDL"}, {5, "LUDRU"},
-                            {6, "URLDRLU"}, {7, "UDRUR"}, {8, "RURDLUR"}, {9, "DRLURLDR"}, {10, "LRULDR"},
-                            {11, "URDLURLDR"}, {12, "LRDULDR"}, {13, "RULDRD"}, {14, "LRUDLUL"}, {15, "LURURDLDR"},
-                            {16, "URULDRDLRU"}, {17, "LURDULRD"}, {18, "URDLRUD"}, {19, "DRLDLDRDRL"},
-                            {20, "RLULDRURD"}, {21, "DRDULDRDU"}, {22, "LULDRDLUD"}, {23, "URDRULDURD"},
-                            {24, "UDRULURDL"}, {25, "DLDRURDRDL"}, {26, "RULRDRLRULU"}, {27, "LURULDLUR"},
-                            {28, "RULURDLULDR"}, {29, "LURDULDRLU"}, {30, "DRULDLURD"}, {31, "RULURLDLRU"},
-                            {32, "LRURDLURDRUDL"}, {33, "DRDRULRDLDRUL"}, {34, "LDLURURDRU"}, {35, "ULRDLULDRUR"},
-                            {36, "LRULDLURDUL"}, {37, "URURDRUDLURDUL"}, {38, "LUDLDRDULURU"}, {39, "RULDLULURDRDLU"}};
+const Solution kRoutes[] = {{0, "RU"}, {1, "URURDU"}, {2, "URDLUR"}, {3, "UDRL"}, {4, "URURDRDL"}, {5, "DRDRLUD"}, {6, "RLULDRLURDLUR"},
+                            {7, "LUDLDRULUL"}, {8, "LDRLURLDR"}, {9, "DLRURDLRUL"}, {10, "DRLURULDR"}, {11, "ULDURDLURDRU"},
+                            {12, "URDLULURLDRU"}, {13, "ULULDRDRULDRURULDU"}, {14, "DRLULDRURDLULDRULUR"}, {15, "LDRULURULUDR"},
+                            {16, "DLUDRDLDLURUDRU"}, {17, "DLUDLURURUDLDRDRU"}, {18, "UDRULURDLURDRDLDRU"}, {19, "RLDRDRULUDRDLU"},
+                            {20, "UDRURLURUDRU"}, {21, "RDRUDLULDRUL"}, {22, "DURDLUDRURDLU"}, {23, "LURLULRDLDULU"},
+                            {24, "RLDRULURDRUDLD"}, {25, "DRDRURDLUDRULU"}, {26, "LDRULRDLURD"}, {27, "URULDLDLULDRU"},
+                            {28, "UDRULDRDLURDULDRUDLU"}, {29, "DULULRDRDLURDL"}, {30, "DRDRULRDLDRUL"}, {31, "DLURULDRDLULDRULD"},
+                            {32, "ULURLRUDLRLDR"}, {33, "LULRULDLDRLU"}, {34, "DLURDLUDRURDLU"}, {35, "DURULDLURLDRULU"},
+                            {36, "ULDURDLURLRLRD"}, {37, "LRULRURUDURULRULDUR"}, {38, "LURLDRLDULDRDUL"}, {39, "LURDRDLULDLU"},
+                            {40, "LULDRDLUD"}, {41, "RULURLDLRU"}, {42, "RDRLURULULDRU"}, {43, "URURDRUDLURDUL"},
+                            {44, "LURDLDLDRUDLURUL"}, {45, "DLURDLURDLDRLU"}, {46, "LRDLDRURDULDRD"}, {47, "DURURDLDRULURD"},
+                            {48, "LRURDLDLURURDULD"}, {49, "ULDRULDLDRDLURULDLD"}, {50, "ULDRULURDRULDLULD"},
+                            {51, "RLDLURUDLDLULURDRURD"}, {52, "UDURLURDRUDLULDRDLUL"}, {53, "ULURULDRULDLDRDRU"},
+                            {54, "DULRULDRDLURULDRDL"}, {55, "DRDRULDLDRDLULURDLUR"}, {56, "RDRULURDLULDRULURUDLDR"},
+                            {57, "DLULDLURULDURDLDRUDL"}, {58, "LRDRDLURULUDRDRLURDULUR"}, {59, "LDRURULDRDULRDRDRLRUDRLDURL"}};
 
 class LevelSolutionsTest : public ::testing::TestWithParam<Solution> {};
 

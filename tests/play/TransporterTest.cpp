@@ -28,13 +28,18 @@ json Cell(const json& snap, int x, int y) {
 class TransporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const int id = LevelID(game, "06-wormholes");
+        const int id = LevelID(game, "06-wormholes");  // a board kept for these tests, no longer in the catalogue
         game.engine().store().SetInt("maxUnlockedLevel", id);  // a save that has reached it
         game.Frames(2);
         ASSERT_EQ(OpenLevelFromMenu(game, id), "");
         ASSERT_EQ(game.Snapshot()["board"]["name"], "06-wormholes");
     }
-    app::HeadlessGame game{{}};
+    app::HeadlessGame game{Options()};
+    static app::GameOptions Options() {
+        app::GameOptions o;
+        o.levelsFolder = WS_FIXTURES_DIR "/wormholes";
+        return o;
+    }
 };
 
 TEST_F(TransporterTest, AOneWayPadLeavesTheUnitOnItsEndPoint) {
