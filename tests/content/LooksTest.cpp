@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(LevelLooksTest, TheTeleporterLightsOneLampPerChargeAndGlowsWhenCharged) {
-    Load("04-two-charges");
+    Load("spare-cell");  // two batteries
     const auto lights = All<ChargeLights>();
     ASSERT_EQ(lights.size(), 1u);
     ChargeLights& l = *lights[0];
@@ -153,7 +153,7 @@ TEST_F(LevelLooksTest, TheTeleporterLightsOneLampPerChargeAndGlowsWhenCharged) {
 }
 
 TEST_F(LevelLooksTest, OnlyAPadWithNoWayBackCarriesAnArrow) {
-    Load("one-way");
+    Load("trapdoor-exit");  // a one-way pair
     int arrows = 0;
     for (Transporter* pad : All<Transporter>()) {
         const Transporter* end = pad->EndPoint.get();
@@ -168,7 +168,7 @@ TEST_F(LevelLooksTest, OnlyAPadWithNoWayBackCarriesAnArrow) {
 }
 
 TEST_F(LevelLooksTest, SunkSpikesShrinkIntoTheFloorAndNeverReachBelowIt) {
-    Load("07-spikes");
+    Load("first-switch");
     const auto walls = All<ToggleableWall>();
     ASSERT_FALSE(walls.empty());
     for (ToggleableWall* wall : walls) {

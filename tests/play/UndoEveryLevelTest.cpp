@@ -122,6 +122,8 @@ TEST_P(UndoEveryLevelTest, HintsAloneEarnTheStarInStarPar) {
     for (int i = 0; i < 100 && !counter.completed; ++i) {
         ASSERT_TRUE(game.Hint()) << GetParam() << " after " << counter.swipes;
         const nlohmann::json hint = game.Snapshot()["play"]["hint"];
+        // Nothing left to hint: the last swipe's lift is still under way, and the checks below wait for it.
+        if (hint.is_null() && game.Snapshot()["play"]["hintMessage"].is_null()) break;
         ASSERT_TRUE(hint.is_string()) << GetParam() << " after " << counter.swipes << ": " << game.Snapshot()["play"].dump();
         PlayKeys(game, std::string(1, LetterOf(hint.get<std::string>()[0])));
     }
