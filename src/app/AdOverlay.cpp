@@ -31,7 +31,7 @@ void AdOverlay::Build() {
     title_ = &content::MakeLabel(canvas, "Title", {27, 560, 360, 60}, "Advertisement", 36.0f);
     content::MakeLabel(canvas, "Body", {27, 440, 360, 60}, "A simulated ad: warpslide shows no real ones", 18.0f);
     countdown_ = &content::MakeLabel(canvas, "Countdown", {27, 340, 360, 48}, "", 26.0f);
-    auto& close = content::MakeButton(canvas, "CloseBtn", {117, 180, 180, 56}, "Close");
+    auto& close = content::MakeButton(canvas, "CloseBtn", {72, 180, 270, 56}, "Close");  // wide enough for "Close (no reward)"
     close.AddListener([this] { CloseClicked(); });
     close_ = &close;
     closeLabel_ = close.gameObject().Find("Label")->GetComponent<Text>();

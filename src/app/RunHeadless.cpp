@@ -118,6 +118,7 @@ int RunHeadless(const RunOptions& options) {
             std::fprintf(stderr, "warpslide: %s:%d: %s\n", options.script.c_str(), line.line, error.c_str());
             return finish(1);
         }
+        if (game.engine().quitRequested()) break;  // the player quit the game: the rest of the script is not played
     }
     return finish(0);
 }

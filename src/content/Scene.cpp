@@ -14,6 +14,7 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/FrameRateLabel.h"
 #include "ui/HintShower.h"
@@ -96,8 +97,12 @@ Template MakeGameScene(SceneSettings settings) {
 
         auto& canvas = engine.CreateObject("Canvas", &game);
         auto& screens = engine.CreateObject("UIScreenManager", &canvas).AddComponent<UIScreenManager>();
-        screens.AllScreens = BuildScreens(canvas, {&buttons, &ads, &sound, &counter, &undo, &hints}, screens);
+        screens.AllScreens = BuildScreens(canvas, {&buttons, &ads, &sound, &counter, &undo, &hints, loader.LoadedLevelHolder.get()}, screens);
         screens.Chapters = settings.chapters;
+
+        auto& back = engine.CreateObject("BackKey", &game).AddComponent<BackKey>();
+        back.Screens = &screens;
+        if (GameObject* hint = canvas.Find("HomePage/Hint")) back.HintLabel = hint->GetComponent<Text>();
 
         auto& fps = engine.CreateObject("FrameRate", &canvas);
         auto& fpsText = MakeLabel(fps, "Text", {300, 4, 110, 24}, "", 14.0f);

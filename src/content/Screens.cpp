@@ -9,12 +9,14 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
+#include "ui/BlockLabels.h"
 #include "ui/ButtonClickHandler.h"
 #include "ui/DecideStar.h"
 #include "ui/HintShower.h"
 #include "ui/LevelCompletePopupShower.h"
 #include "ui/SwipeCounter.h"
 #include "ui/SwipeUndo.h"
+#include "ui/StarTally.h"
 
 namespace ws::content {
 
@@ -72,7 +74,7 @@ Toggle& MakeToggle(GameObject& parent, const std::string& name, Rect rect, const
     toggle.rect = rect;
     toggle.SetIsOnWithoutNotify(on);
     toggle.SetGroup(group);
-    MakeLabel(o, "Label", rect, label, 22.0f);
+    MakeLabel(o, "Label", {rect.x + 24, rect.y, rect.width - 24, rect.height}, label, 22.0f);  // the switch mark sits at the left
     auto& pulse = o.AddComponent<TweenAnimation>();
     pulse.property = TweenProperty::Scale;
     pulse.to = Vec3(1.15f);
@@ -92,13 +94,24 @@ void BindToggle(Toggle& toggle, ButtonClickHandler* handler) {
     });
 }
 
-GameObject& HomePage(GameObject& canvas) {
+// A block's name on a small dark tag, so that it reads over any part of the board.
+GameObject& BlockTag(GameObject& parent, const std::string& name, const std::string& text) {
+    auto& tag = MakePanel(parent, name, {0, 0, 88, 26}, kPanel);
+    tag.GetComponent<Image>()->cornerRadius = 13.0f;
+    MakeLabel(tag, "Label", {0, 0, 88, 26}, text, 16.0f).bold = true;
+    return tag;
+}
+
+GameObject& HomePage(GameObject& canvas, GameObject* boardHolder) {
     auto& page = MakePanel(canvas, "HomePage", kFull, kClear);
     MakeLabel(page, "Title", {57, 630, 300, 60}, "warpslide", 44.0f);
     MakeLabel(page, "Hint", {27, 40, 360, 60}, "Swipe or press W A S D: push your unit onto a block", 18.0f);
     // Under the title, when the save cannot keep the player's progress.
     if (const std::string notice = page.engine().store().notice(); !notice.empty())
         MakeLabel(page, "SaveNotice", {12, 572, 390, 52}, notice, 15.0f).color = {1.0f, 0.78f, 0.35f, 1.0f};
+    auto& labels = page.AddComponent<BlockLabels>();
+    labels.BoardHolder = boardHolder;
+    labels.Tags = {&BlockTag(page, "PlayTag", "Play"), &BlockTag(page, "LevelsTag", "Levels"), &BlockTag(page, "SettingsTag", "Settings")};
     return page;
 }
 
@@ -132,10 +145,10 @@ void PlayAids(GameObject& page, const ScreenLinks& links) {
 GameObject& InGamePage(GameObject& canvas, ButtonClickHandler* h, AdManager* ads, UIScreenManager& manager) {
     auto& page = MakePanel(canvas, "InGamePage", kFull, kClear);
     manager.LevelTxt = &MakeLabel(page, "LevelText", {107, 680, 200, 40}, "Level - 1", 26.0f);
-    auto& restart = MakeButton(page, "RestartBtn", {12, 676, 84, 48}, "Restart");
+    auto& restart = MakeButton(page, "RestartBtn", {12, 676, 94, 48}, "Restart");
     Bind<&ButtonClickHandler::ResetBtnClicked>(restart, h);
     Bind<&ButtonClickHandler::RestartBtnAudio>(restart, h);
-    auto& home = MakeButton(page, "HomeBtn", {318, 676, 84, 48}, "Home");
+    auto& home = MakeButton(page, "HomeBtn", {308, 676, 94, 48}, "Home");
     Bind<&ButtonClickHandler::GotoHomeBtn>(home, h);
     Bind<&ButtonClickHandler::BackBtAudio>(home, h);
     auto& skip = MakeButton(page, "LevelSkipBtn", {137, 20, 140, 48}, "Skip level");
@@ -146,8 +159,8 @@ GameObject& InGamePage(GameObject& canvas, ButtonClickHandler* h, AdManager* ads
     return page;
 }
 
-GameObject& MakePopup(GameObject& inGame, const std::string& name) {
-    auto& popup = MakePanel(inGame, name, kPopup, kPanel);
+GameObject& MakePopup(GameObject& inGame, const std::string& name, Rect rect = kPopup) {
+    auto& popup = MakePanel(inGame, name, rect, kPanel);
     popup.GetComponent<Image>()->backdrop = kDim;
     popup.GetComponent<Image>()->cornerRadius = 18.0f;
     return popup;
@@ -188,17 +201,17 @@ GameObject& SkipPopup(GameObject& inGame, ButtonClickHandler* h, AdManager* ads)
     return popup;
 }
 
-void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next) {
+void PopupButtons(GameObject& popup, ButtonClickHandler* h, bool next, float y = 220) {
     if (next) {
-        auto& nextBtn = MakeButton(popup, "NextBtn", {117, 287, 180, 52}, "Next level");
+        auto& nextBtn = MakeButton(popup, "NextBtn", {117, y + 67, 180, 52}, "Next level");
         Accent(nextBtn);
         Bind<&ButtonClickHandler::NextLevelBtnClicked>(nextBtn, h);
         Bind<&ButtonClickHandler::PlayBtnAudio>(nextBtn, h);
     }
-    auto& restart = MakeButton(popup, "RestartBtn", {67, 220, 130, 52}, "Restart");
+    auto& restart = MakeButton(popup, "RestartBtn", {67, y, 130, 52}, "Restart");
     Bind<&ButtonClickHandler::ResetBtnClicked>(restart, h);
     Bind<&ButtonClickHandler::RestartBtnAudio>(restart, h);
-    auto& home = MakeButton(popup, "HomeBtn", {217, 220, 130, 52}, "Home");
+    auto& home = MakeButton(popup, "HomeBtn", {217, y, 130, 52}, "Home");
     Bind<&ButtonClickHandler::GotoHomeBtn>(home, h);
     Bind<&ButtonClickHandler::BackBtAudio>(home, h);
 }
@@ -238,10 +251,24 @@ GameObject& LevelCompletePopup(GameObject& inGame, ButtonClickHandler* h, SwipeC
     return popup;
 }
 
-GameObject& SimplePopup(GameObject& inGame, const std::string& name, const std::string& title, ButtonClickHandler* h) {
-    auto& popup = MakePopup(inGame, name);
-    MakeLabel(popup, "Title", {67, 430, 280, 60}, title, 28.0f);
-    PopupButtons(popup, h, false);
+// Sized to what it holds: the title over the two buttons, with no empty band between them.
+GameObject& PlayerDiedPopup(GameObject& inGame, ButtonClickHandler* h, SwipeUndo* undo) {
+    auto& popup = MakePopup(inGame, "PlayerDiedPopup", {47, 238, 320, 262});
+    MakeLabel(popup, "Title", {67, 395, 280, 80}, "Your unit was destroyed", 28.0f);
+    PopupButtons(popup, h, false, 258);
+    UndoButton(popup, {117, 325, 180, 52}, undo);  // where Next sits on the completion popup
+    return popup;
+}
+
+GameObject& AllLevelCompletePopup(GameObject& inGame, ButtonClickHandler* h) {
+    auto& popup = MakePopup(inGame, "AllLevelCompletePopup", {47, 243, 320, 250});
+    MakeLabel(popup, "Title", {67, 393, 280, 80}, "Every level complete!", 28.0f);
+    auto& star = MakePanel(popup, "StarIcon", {109, 337, 36, 36}, {1.0f, 0.82f, 0.15f, 1.0f});
+    star.GetComponent<Image>()->sprite = "star";
+    auto& tally = MakeLabel(popup, "Stars", {149, 335, 170, 40}, "Stars: 0 of 0", 22.0f);
+    tally.alignment = TextAlign::Left;
+    popup.AddComponent<StarTally>().Label = &tally;
+    PopupButtons(popup, h, false, 263);
     return popup;
 }
 
@@ -357,6 +384,12 @@ TemplatePtr LevelButtonTemplate() {
             decide.MyStarImage = &star;
             decide.ParMark = &MakeLabel(root, "ParMark", {0, 2, 56, 14}, "", 12.0f);
             decide.OnColor = {1.0f, 0.82f, 0.15f, 1.0f};
+            // Shown on the level that Play would load: the next one to play.
+            auto& mark = root.engine().CreateObject("NextMark", &root).AddComponent<Image>();
+            mark.rect = {-4, -4, 64, 64};
+            mark.sprite = "frame";
+            mark.color = {1.0f, 1.0f, 1.0f, 1.0f};
+            mark.gameObject().SetActive(false);
         };
         return tmpl;
     }();
@@ -365,14 +398,13 @@ TemplatePtr LevelButtonTemplate() {
 
 std::vector<Screen> BuildScreens(GameObject& canvas, const ScreenLinks& links, UIScreenManager& manager) {
     ButtonClickHandler* h = links.buttons;
-    auto& home = HomePage(canvas);
+    auto& home = HomePage(canvas, links.boardHolder);
     auto& inGame = InGamePage(canvas, h, links.ads, manager);
     PlayAids(inGame, links);
     auto& skip = SkipPopup(inGame, h, links.ads);
     auto& complete = LevelCompletePopup(inGame, h, links.counter);
-    auto& allComplete = SimplePopup(inGame, "AllLevelCompletePopup", "Every level complete!", h);
-    auto& died = SimplePopup(inGame, "PlayerDiedPopup", "Your unit was destroyed", h);
-    UndoButton(died, {117, 287, 180, 52}, links.undo);  // where Next sits on the completion popup
+    auto& allComplete = AllLevelCompletePopup(inGame, h);
+    auto& died = PlayerDiedPopup(inGame, h, links.undo);
     auto& select = LevelSelectPage(canvas, h, manager);
     auto& settings = SettingPage(canvas, h, links.sound);
     manager.BtnPrefeb = LevelButtonTemplate();

@@ -27,6 +27,7 @@ struct ScreenLinks {
     SwipeCounter* counter = nullptr;
     SwipeUndo* undo = nullptr;
     HintShower* hints = nullptr;
+    GameObject* boardHolder = nullptr;  // where the live board hangs: the home blocks' tags follow it
 };
 
 // Builds every screen under the canvas, binds the controls, and returns the screen tree.

@@ -140,6 +140,8 @@ public:
     MeshLibrary& meshes() { return meshes_; }
     // The window asked to close; the run that steps the engine ends.
     bool quitRequested() const { return quitRequested_; }
+    // The game itself asks to end (a second Escape on the home menu); the run ends as if the window closed.
+    void Quit() { quitRequested_ = true; }
 
 private:
     friend class GameObject;

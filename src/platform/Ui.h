@@ -95,7 +95,7 @@ public:
 class Image : public UiElement {
 public:
     Color color{1, 1, 1, 1};
-    std::string sprite;  // what a renderer draws: "star", "lock"; empty: a rounded rectangle
+    std::string sprite;  // what a renderer draws: "star", "lock", "frame" (a border only); empty: a rounded rectangle
     float cornerRadius = 10.0f;
     // Drawn over the whole frame just before this image: popups dim the game behind them.
     Color backdrop{0, 0, 0, 0};

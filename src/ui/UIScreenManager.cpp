@@ -57,6 +57,7 @@ void UIScreenManager::UpdateUIScreens(UiScreens id) {
         if (levelBtns.empty()) PopulateLevelSelector();
         SaveDataManager* save = SaveDataManager::instance.get();
         ShowChapter(ChapterOf(std::min(save ? save->ReadMaxUnlockedLevel() : 0, static_cast<int>(levelBtns.size()) - 1)));
+        MarkNextLevel();
     } else if (id == UiScreens::HomePage_0) {
         if (game) game->HomeScreenOpen.Raise();
     }
@@ -144,6 +145,14 @@ void UIScreenManager::ShowChapter(int chapter) {
     if (GameObject* arrow = NextChapterBtn.get()) arrow->SetActive(shownChapter + 1 < chapters);
     if (Text* t = ChapterTxt.get())
         t->text = "Chapter " + std::to_string(shownChapter + 1) + " of " + std::to_string(chapters) + (c.title.empty() ? "" : ": " + c.title);
+}
+
+void UIScreenManager::MarkNextLevel() {
+    SaveDataManager* save = SaveDataManager::instance.get();
+    const int next = save ? save->ReadMaxUnlockedLevel() : 0;
+    for (const auto& [id, ref] : levelBtns)
+        if (GameObject* copy = ref.get())
+            if (GameObject* mark = copy->Find("NextMark")) mark->SetActive(id == next);
 }
 
 void UIScreenManager::UpdateLevelBtn(int id) {

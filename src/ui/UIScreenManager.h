@@ -62,6 +62,8 @@ public:
     void PopulateLevelSelector();
     void UpdateLevelBtn(int id);
     void _UpdateParMark(int id);
+    // Shows the mark of the level that Play would load (a button's "NextMark" child) on that button only.
+    void MarkNextLevel();
     void _UpdateLevelNameText(int id);
     void ShowChapter(int chapter);
     void NextChapter() { ShowChapter(shownChapter + 1); }

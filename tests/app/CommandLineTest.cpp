@@ -180,6 +180,18 @@ TEST(RunTest, AProgramWithoutDataSaysWhereItLookedAndTheVariableFindsIt) {
     fs::remove_all(folder);
 }
 
+// Two Escapes on the home menu quit the game: a headless run ends there, with the record made so far.
+TEST(RunTest, ARunEndsWhereThePlayerQuits) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("warpslide-cli-quit-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "quit.txt") << "wait 2f\nkey escape\nwait 2f\nsnapshot\nkey escape\nwait 2f\nsnapshot\n";
+    const ProgramRun run = RunProgram("run --headless --script " + (folder / "quit.txt").string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "no snapshot after the quit";
+    fs::remove_all(folder);
+}
+
 // The ad threshold from the command line: with 2, the second try already shows the loaded interstitial.
 TEST(RunTest, SetChangesAnAuthoredTuningValue) {
     namespace fs = std::filesystem;

@@ -157,9 +157,26 @@ void UiPass::Shape(Mode mode, Vec2 centre, Vec2 half, float radius, float feathe
 }
 
 void UiPass::PaintLock(Vec2 centre, float size) {
-    const Color dark{0.12f, 0.13f, 0.18f, 0.9f};
-    Shape(kRing, centre + Vec2(0, size * 0.18f), Vec2(size * 0.07f), size * 0.2f, 0.8f, dark);  // the shackle
-    Shape(kRoundRect, centre - Vec2(0, size * 0.12f), {size * 0.32f, size * 0.24f}, size * 0.06f, 0.8f, dark);
+    // Light on the greyed button: the mark reads at better than 3 : 1 against it.
+    Shape(kRing, centre + Vec2(0, size * 0.18f), Vec2(size * 0.07f), size * 0.2f, 0.8f, kLockMark);  // the shackle
+    Shape(kRoundRect, centre - Vec2(0, size * 0.12f), {size * 0.32f, size * 0.24f}, size * 0.06f, 0.8f, kLockMark);
+}
+
+// A switch shows its state by shape as well as colour: a ring at its left, filled while it is on.
+void UiPass::PaintSwitchMark(Vec2 centre, float scale, bool on) {
+    const Color mark{0.96f, 0.97f, 1.0f, 1.0f};
+    Shape(kRing, centre, Vec2(1.0f * scale), 8.0f * scale, 0.8f, mark);
+    if (on) Shape(kRoundRect, centre, Vec2(5.0f * scale), 5.0f * scale, 0.8f, mark);
+}
+
+// A frame around the rectangle: four bars, so that whatever it surrounds still shows through.
+void UiPass::PaintFrame(Vec2 min, Vec2 max, float width, Color color) {
+    const float h = width * 0.5f;
+    const Vec2 centre = 0.5f * (min + max), half = 0.5f * (max - min);
+    Shape(kRoundRect, {centre.x, max.y - h}, {half.x, h}, h, 0.8f, color);
+    Shape(kRoundRect, {centre.x, min.y + h}, {half.x, h}, h, 0.8f, color);
+    Shape(kRoundRect, {min.x + h, centre.y}, {h, half.y - width}, 0.0f, 0.8f, color);
+    Shape(kRoundRect, {max.x - h, centre.y}, {h, half.y - width}, 0.0f, 0.8f, color);
 }
 
 void UiPass::TurnedShape(Mode mode, Vec2 centre, Vec2 half, float radius, float feather, Color color, Vec2 up) {
@@ -225,11 +242,16 @@ void UiPass::PaintImage(const UiItem& item, const ReferenceViewport& frame, int 
         PaintArrow(centre, std::min(half.x, half.y) * 2.0f, up, color);
         return;
     }
+    if (image.sprite == "frame") {
+        PaintFrame(min, max, 3.0f * s, color);
+        return;
+    }
     const bool fullFrame = r.width >= kReferenceWidth && r.height >= kReferenceHeight;
     const float radius = fullFrame ? 0.0f : std::min(image.cornerRadius * s, std::min(half.x, half.y));
     if (!fullFrame) Shape(kRoundRect, centre - Vec2(0, 3.0f * s), half, radius, 5.0f * s, Color{0, 0, 0, 0.28f * color.a});
     Shape(kRoundRect, centre, half, radius, 0.8f, color);
     if (locked) PaintLock(frame.ToPixels({r.x + 12.0f, r.y + r.height - 12.0f}), 18.0f * s);
+    if (const auto* t = item.object->GetComponent<Toggle>()) PaintSwitchMark(frame.ToPixels({r.x + 22.0f, r.y + r.height * 0.5f}), s, t->isOn());
 }
 
 void UiPass::PaintText(const UiItem& item, const ReferenceViewport& frame) {

@@ -1,5 +1,5 @@
-// The interface over the board: images as rounded rectangles with soft shadows, the star and lock
-// marks, buttons pressed or not interactable, toggles on or off, popups over a dimmed game, and text,
+// The interface over the board: images as rounded rectangles with soft shadows, the star, lock and
+// frame marks, buttons pressed or not interactable, toggles on or off (a filled ring or an empty one), popups over a dimmed game, and text,
 // all gathered into one vertex batch over one atlas texture, in the scene tree's order.
 #pragma once
 
@@ -16,6 +16,9 @@ class Log;
 }
 
 namespace ws::gl {
+
+// The lock mark on a button that is not interactable.
+inline constexpr Color kLockMark{0.92f, 0.93f, 0.96f, 1.0f};
 
 class UiPass {
 public:
@@ -39,6 +42,8 @@ private:
     // A shape whose top faces `up` (a unit vector) on the screen.
     void TurnedShape(Mode mode, Vec2 centre, Vec2 half, float radius, float feather, Color color, Vec2 up);
     void PaintArrow(Vec2 centre, float size, Vec2 up, Color color);
+    void PaintSwitchMark(Vec2 centre, float scale, bool on);
+    void PaintFrame(Vec2 min, Vec2 max, float width, Color color);
 
     GLuint program_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
     std::size_t bufferBytes_ = 0;
