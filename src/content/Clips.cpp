@@ -39,7 +39,7 @@ std::vector<AudioClipPtr> GameClips::effects() const {
 
 GameClips MakeClips() {
     GameClips c;
-    c.swipe = Effect("swipe", 0.18, sounds::Swipe);
+    c.swipe = Effect("swipe", 0.2, sounds::Swipe);
     c.starCollect = Effect("star-collect", 0.45, sounds::StarCollect);
     c.batteryCollect = Effect("battery-collect", 0.4, sounds::BatteryCollect);
     c.teleportWin = Effect("teleport-win", 1.2, sounds::TeleportWin);

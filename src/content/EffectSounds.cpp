@@ -37,7 +37,7 @@ Samples Finish(Mix& mix, double peak) {
 }  // namespace
 
 Samples Swipe() {
-    Mix mix(0.18);
+    Mix mix(0.2);  // the noise has faded out 20 ms before the clip ends
     mix.Add({.wave = Wave::Noise, .length = 0.18, .from = 900, .to = 3600, .envelope = {.attack = 0.04, .decay = 0.07, .release = 0.05}});
     mix.Add({.wave = Wave::Noise, .start = 0.02, .length = 0.16, .from = 2200, .to = 5500, .gain = 0.4,
              .envelope = {.attack = 0.04, .decay = 0.05, .release = 0.05}});

@@ -100,6 +100,13 @@ void Mix::Echo(double delay, double feedback) {
     const auto lag = static_cast<std::size_t>(std::lround(delay * kSampleRate));
     if (lag == 0) return;
     for (std::size_t i = lag; i < samples_.size(); ++i) samples_[i] += static_cast<float>(feedback) * samples_[i - lag];
+    // The repeats would ring on past the clip's end: they die away over its last two delays instead, so
+    // the clip has fallen silent when it stops.
+    const std::size_t fade = std::min(samples_.size(), std::max<std::size_t>(2 * lag, kSampleRate * 3 / 20));
+    for (std::size_t k = 0; k < fade; ++k) {
+        const float left = static_cast<float>(k) / static_cast<float>(fade);  // 1 at the fade's start, 0 at the end
+        samples_[samples_.size() - 1 - k] *= left * left;
+    }
 }
 
 void Mix::LowPass(double cutoffHz) {

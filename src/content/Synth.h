@@ -37,7 +37,8 @@ public:
     explicit Mix(double seconds);
 
     void Add(const Note& note);
-    // Repeats the mix after `delay` seconds, each time `feedback` as loud, inside the clip's length.
+    // Repeats the mix after `delay` seconds, each time `feedback` as loud, inside the clip's length; the
+    // repeats fade out over the clip's last two delays (at least 0.15 s), so the clip ends in silence.
     void Echo(double delay, double feedback);
     // A one-pole low-pass over the whole mix (muffles a thud); twice for a steeper slope.
     void LowPass(double cutoffHz);

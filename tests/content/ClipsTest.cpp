@@ -92,6 +92,20 @@ TEST(ClipsTest, EveryEffectSoundsForItsLengthBelowFullScale) {
     }
 }
 
+// An echo dies away inside its clip: the last 20 ms of every effect are below -60 dBFS, so nothing is cut off
+// while it still sounds.
+TEST(ClipsTest, EveryEffectHasFallenSilentBeforeItEnds) {
+    for (const AudioClipPtr& clip : Clips().effects()) {
+        SCOPED_TRACE(clip->name);
+        const std::size_t tail = static_cast<std::size_t>(clip->sampleRate / 50);
+        const auto& samples = clip->Samples();
+        ASSERT_GT(samples.size(), tail);
+        int peak = 0;
+        for (std::size_t i = samples.size() - tail; i < samples.size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        EXPECT_LE(peak, 33) << "the last 20 ms peak at " << 20.0 * std::log10(std::max(peak, 1) / 32767.0) << " dBFS";
+    }
+}
+
 TEST(ClipsTest, EveryEffectIsToldApartByItsSpectrum) {
     const auto effects = Clips().effects();
     std::vector<std::vector<double>> profiles;

@@ -10,7 +10,8 @@ namespace ws {
 
 namespace {
 
-constexpr std::array<std::pair<SDL_Scancode, Key>, 23> kNamedKeys = {{
+// A phone's Back arrives as AC_BACK and means what Escape means; Escape comes first, so it is the key's scancode.
+constexpr std::array<std::pair<SDL_Scancode, Key>, 24> kNamedKeys = {{
     {SDL_SCANCODE_SPACE, Key::Space},       {SDL_SCANCODE_RETURN, Key::Return},     {SDL_SCANCODE_ESCAPE, Key::Escape},
     {SDL_SCANCODE_TAB, Key::Tab},           {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_LEFT, Key::Left},
     {SDL_SCANCODE_RIGHT, Key::Right},       {SDL_SCANCODE_UP, Key::Up},             {SDL_SCANCODE_DOWN, Key::Down},
@@ -18,7 +19,7 @@ constexpr std::array<std::pair<SDL_Scancode, Key>, 23> kNamedKeys = {{
     {SDL_SCANCODE_PERIOD, Key::Period},     {SDL_SCANCODE_SLASH, Key::Slash},       {SDL_SCANCODE_LSHIFT, Key::LeftShift},
     {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LCTRL, Key::LeftCtrl},    {SDL_SCANCODE_RCTRL, Key::RightCtrl},
     {SDL_SCANCODE_LALT, Key::LeftAlt},      {SDL_SCANCODE_RALT, Key::RightAlt},     {SDL_SCANCODE_HOME, Key::Home},
-    {SDL_SCANCODE_END, Key::End},           {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_END, Key::End},           {SDL_SCANCODE_DELETE, Key::Delete},     {SDL_SCANCODE_AC_BACK, Key::Escape},
 }};
 
 }  // namespace
