@@ -55,11 +55,12 @@ EM_JS(int, PageMusicWanted, (), {
 
 }  // namespace
 
-MusicStream::MusicStream(std::string soundFont) : soundFont_(std::move(soundFont)) {}
+// The page plays tracks rendered at build time: it needs no SoundFont.
+MusicStream::MusicStream(std::string) {}
 
 MusicStream::~MusicStream() { PageMusicStop(); }
 
-void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch) {
+void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch, double) {
     // "…/music/drift.mid" is "music/drift.ogg" beside the page.
     const std::string url = "music/" + std::filesystem::path(midiFile).stem().string() + ".ogg";
     PageMusicPlay(url.c_str(), loop ? 1 : 0, gain, pitch);
@@ -72,5 +73,7 @@ void MusicStream::SetGainAndPitch(float gain, float pitch) { PageMusicSet(gain, 
 bool MusicStream::playing() const { return PageMusicWanted() != 0; }
 
 std::vector<std::string> MusicStream::TakeWarnings() { return {}; }
+
+int MusicStream::abandonedThreads() { return 0; }
 
 }  // namespace ws
