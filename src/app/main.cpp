@@ -33,7 +33,7 @@ void AddPlayOptions(CLI::App& app, ws::app::PlayOptions& play) {
     app.add_option("--ad-delay", play.adDelay, "Seconds from a simulated ad load to its answer (default 2)")->check(CLI::Range(0.0, 3600.0));
     app.add_flag("--no-sound", play.noSound, "Play silently, without opening a sound device");
     app.add_option("--script", play.script, "Drive the window with a script (docs/runner.md), with tap, screenshot and quit")->check(CLI::ExistingFile);
-    app.add_option("--frame-time", play.frameTime, "Seconds of game time per frame, frames as fast as they are drawn (for scripts and benchmarks); default: measured, at the display's pace")
+    app.add_option("--frame-time", play.frameTime, "Seconds per display frame, frames as fast as they are drawn (for scripts and benchmarks; the game's logic keeps its 1/60 s steps); default: measured, at the display's pace")
         ->check(CLI::Range(0.0001f, 0.1f));
 }
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     runCommand->add_option("--levels", run.levels, "Folder holding catalogue.json and the level files")->check(CLI::ExistingDirectory);
     runCommand->add_option("--save", run.save, "Save file (SQLite); without it nothing is kept after the run");
     runCommand->add_option("--seed", run.seed, "Seed of the random source");
-    runCommand->add_option("--frame-time", run.frameTime, "Seconds per frame")->check(CLI::Range(0.0001f, 10.0f));
+    runCommand->add_option("--frame-time", run.frameTime, "Seconds per display frame (the game's logic keeps its 1/60 s steps)")->check(CLI::Range(0.0001f, 10.0f));
     runCommand->add_option("--script", run.script, "Script of timed events (docs/runner.md)")->check(CLI::ExistingFile);
     runCommand->add_option("--record", run.record, "Where the JSON record goes (one object per snapshot); default: standard output");
     runCommand->add_option("--frames", run.frames, "Frames to run when no script is given")->check(CLI::NonNegativeNumber);

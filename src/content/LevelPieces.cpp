@@ -79,7 +79,9 @@ void BuildUnit(GameObject& o, const Piece& p, float cs) {
     const Color colour = p.isMainPlayer ? Color{0.2f, 0.6f, 1.0f, 1} : Color{0.85f, 0.55f, 0.2f, 1};
     death.DeathPS = UnitDeathEffect(colour, cs);
     death.isMainPlayer = p.isMainPlayer;
-    Box(o, kUnitBox * cs, false);
+    // The unit's box keeps its size while the unit shrinks into a pad and grows back at the end point,
+    // so its steps meet the pieces at the same moments whenever the next swipe comes.
+    Box(o, kUnitBox * cs, false).keepsSize = true;
     auto& body = o.engine().CreateObject("Body", &o);
     Mesh(body, p.isMainPlayer ? "player" : "unit", colour, Vec3(kUnitBox * cs));
     if (!p.isMainPlayer) return;

@@ -2,17 +2,13 @@
 // nothing and grows back there, and is not sent back until it has left the end point.
 #include "objects/Transporter.h"
 
-#include <cmath>
 #include <optional>
-
-#include <glm/common.hpp>
 
 #include "audio/PlayAudioEffect.h"
 #include "flow/LevelInfo.h"
 #include "motion/GetInput.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Trigger.h"
 #include "platform/Tween.h"
 
 namespace ws {
@@ -34,44 +30,12 @@ void Transporter::OnStart() {
                                ": myMeshRenderer is not set, it shows no colour");
 }
 
-void Transporter::OnTriggerEnter(GameObject& other) {
-    if (comeByTransport == &other) heldInside_ = true;
-    CheckIfTransport(other);
-}
+void Transporter::OnTriggerEnter(GameObject& other) { CheckIfTransport(other); }
 
+// The unit's box keeps its full size while it grows back from the jump, so its exit is final: from now
+// on this pad may send it again.
 void Transporter::OnTriggerExit(GameObject& other) {
-    if (comeByTransport != &other) return;
-    heldInside_ = false;
-    ReleaseIfLeft();
-}
-
-void Transporter::OnUpdate() {
-    const GameObject* unit = comeByTransport.get();
-    if (unit && (!heldInside_ || OutOfReach(*unit))) ReleaseIfLeft();
-}
-
-// The held unit has left once it is outside this pad at its full size. While it grows back from the
-// jump its box is smaller: it can slip out of the pad and, still growing, come back in during the same
-// step; so an exit is final once the unit has grown back, or once it stands where even its full-size box
-// would be clear of the pad (on a small board a step can end, and the next begin, before the grow-back).
-void Transporter::ReleaseIfLeft() {
-    const GameObject* unit = comeByTransport.get();
-    if (!unit || unit->localScale() == Vec3(1.0f) || OutOfReach(*unit)) {
-        comeByTransport.Reset();
-        heldInside_ = false;
-    }
-}
-
-bool Transporter::OutOfReach(const GameObject& unit) const {
-    const BoxCollider* pad = gameObject().GetComponent<BoxCollider>();
-    const BoxCollider* box = unit.GetComponent<BoxCollider>();
-    if (!pad || !box) return false;
-    const Vec3 scale = unit.parent() ? unit.parent()->lossyScale() : Vec3(1.0f);
-    const Vec3 reach = pad->WorldHalfExtents() + glm::abs(box->size * scale) * 0.5f;
-    const Vec3 offset = unit.position() + box->center * scale - gameObject().position() - pad->center * gameObject().lossyScale();
-    for (int i = 0; i < 3; ++i)
-        if (!(std::abs(offset[i]) < reach[i])) return true;
-    return false;
+    if (comeByTransport == &other) comeByTransport.Reset();
 }
 
 void Transporter::CheckIfTransport(GameObject& other) {
@@ -114,8 +78,7 @@ bool Transporter::WouldSendOn(const GameObject& unit) const {
 }
 
 void Transporter::TransportedToMe(GameObject& unit) {
-    comeByTransport = &unit;
-    heldInside_ = true;  // it is put on this pad; the next trigger pass sees it there
+    comeByTransport = &unit;  // it is put on this pad; the next trigger pass sees it there
     unit.SetPosition(gameObject().position(), Motion::Jump);
 }
 

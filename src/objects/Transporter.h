@@ -27,14 +27,8 @@ public:
 protected:
     void OnEnable() override;
     void OnStart() override;
-    void OnUpdate() override;
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
-
-private:
-    void ReleaseIfLeft();
-    bool OutOfReach(const GameObject& unit) const;  // its full-size box would be clear of this pad
-    bool heldInside_ = false;  // the unit held in comeByTransport overlaps this pad now
 };
 
 }  // namespace ws

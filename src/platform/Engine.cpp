@@ -281,7 +281,7 @@ void Engine::StartRoutine(Component& owner, std::string_view name, Routine routi
     if (routine.done() || !owner.live_) return;  // finished in its first step, or nobody to run it for
     const double wait = routine.waitSeconds();
     routines_.push_back(std::make_unique<RoutineEntry>(
-        RoutineEntry{owner.weak_from_this(), &owner, RoutineName(name), std::move(routine), time_ + wait, frameCount_}));
+        RoutineEntry{owner.weak_from_this(), &owner, RoutineName(name), std::move(routine), time_ + wait, stepCount_}));
 }
 
 void Engine::StopRoutines(const Component& owner, const std::string* name) {
@@ -298,13 +298,13 @@ void Engine::RunRoutines() {
             e.stopped = true;
             continue;
         }
-        if (frameCount_ <= e.suspendFrame || time_ + kTimeSlack < e.resumeAt) continue;
+        if (stepCount_ <= e.suspendFrame || time_ + kTimeSlack < e.resumeAt) continue;
         e.routine.Resume();
         if (e.routine.done()) {
             e.stopped = true;
         } else {
             e.resumeAt = time_ + e.routine.waitSeconds();
-            e.suspendFrame = frameCount_;
+            e.suspendFrame = stepCount_;
         }
     }
     std::erase_if(routines_, [](const auto& e) { return e->stopped; });
@@ -315,32 +315,33 @@ void Engine::RunRoutines() {
 void Engine::Step() { Step(options_.frameTime); }
 
 void Engine::Step(float frameTime) {
-    deltaTime_ = frameTime;
-    time_ += frameTime;
     ++frameCount_;
+    frameDeltaTime_ = frameTime;
     services_.clock->Advance(frameTime);
 
     inStep_ = true;  // a fast-forward asked for from here on waits for this frame's end
-    input_->BeginFrame();
+    // Input the last logic step read is forgotten; input of a frame that ran no step is kept for the next.
+    if (inputTaken_) {
+        input_->BeginFrame();
+        inputTaken_ = false;
+    }
     services_.input->Poll(*input_);
     HandleDisplayEvents();
 
-    LogicFrame(frameTime);
+    // A longer frame (a stall, a dragged window) owes at most kLongestFrame of game time; the rest is let go.
+    owed_ += std::clamp(static_cast<double>(frameTime), 0.0, kLongestFrame);
+    int steps = 0;
+    while (owed_ + kTimeSlack >= kLogicStep) {
+        owed_ -= kLogicStep;
+        if (steps++ > 0) input_->BeginFrame();  // later steps of one frame see held keys, no new edges
+        LogicStep();
+        inputTaken_ = true;
+    }
+
     inStep_ = false;
     if (fastForwardMore_) RunFastForward();
     Render();
     services_.audio->Update();
-}
-
-void Engine::LogicFrame(float frameTime) {
-    RunStarts();
-    RunUpdates();
-    tweens_->Advance(frameTime);
-    RunRoutines();
-
-    RunTriggers();
-
-    EndOfFrame();
 }
 
 bool Engine::FastForward(std::function<bool()> more, int maxFrames) {
@@ -360,17 +361,27 @@ bool Engine::RunFastForward() {
             break;
         }
         if (i == fastForwardFrames_) break;
-        const float frameTime = options_.frameTime;
-        deltaTime_ = frameTime;
-        time_ += frameTime;
         ++frameCount_;
-        services_.clock->Advance(frameTime);
+        services_.clock->Advance(static_cast<float>(kLogicStep));
         input_->BeginFrame();  // no key or touch of the frame that asked reaches these frames again
-        LogicFrame(frameTime);
+        LogicStep();
     }
     fastForwarding_ = false;
     if (!finished) log_.Warning("engine: a fast-forward was still running after " + std::to_string(fastForwardFrames_) + " frames; it stops there");
     return finished;
+}
+
+void Engine::LogicStep() {
+    deltaTime_ = static_cast<float>(kLogicStep);
+    ++stepCount_;
+    time_ = static_cast<double>(stepCount_) * kLogicStep;
+
+    RunStarts();
+    RunUpdates();
+    tweens_->Advance(deltaTime_);
+    RunRoutines();
+    RunTriggers();
+    EndOfFrame();
 }
 
 void Engine::Render() {

@@ -1,27 +1,36 @@
 // The engine: owns the scene, runs the frame loop and hands out time, randomness and the services
 // (input, audio, store, screen, ads, display, clock, log). The game never learns which backends serve it.
 //
-// One frame, in this order (Engine::Step):
-//   1. time: the frame's duration is fixed (headless) or measured; game time and the wall clock advance
-//   2. input: the input source fills this frame's key and touch state; the display's events are heard
-//      (quit; minimised or unfocused pauses the audio backend, restored and focused resumes it)
-//   3. before the first frame: OnStart for every live component that has not started, in creation order
-//   4. every frame: OnUpdate for every live, started component, in creation order
-//   5. tweens: every playing tween advances; completion callbacks run
-//   6. routines: every routine whose wait has elapsed runs its next step, in the order they were started
-//   7. trigger volumes: overlaps of this frame against the last one; exits, then entries, are dispatched
-//   8. end of frame: destroyed objects are disabled (OnDisable, then what they Listen to ends), then
-//      OnDestroy, then removed;
-//      a scene change requested this frame builds the new scene
-//   9. render: when a renderer is given and the display has a drawable (none while minimised), the
-//      renderer draws the scene, the display presents it, then screenshots asked for this frame are taken
-//  10. the audio backend catches up
-// A fast-forward asked for during a frame runs after step 8: logic frames (steps 1 and 3 to 8) with no
-// input, nothing drawn and no sound started, until its test says it is done.
-// Routines resume after the tweens, so a routine waiting for steps to end sees an arrival in the frame
-// it happens and can start the next step at once: no frame's input falls between two steps of a slide.
-// Components created during a frame get their OnStart in the next frame's step 3; tweens and routines
-// started during a frame first move in the next frame.
+// One frame, in this order (Engine::Step): the display's frame, of any length, around fixed logic steps.
+//   1. time: the frame's duration is fixed (headless) or measured; the wall clock advances by it, and the
+//      logic owes that much game time more, at most kLongestFrame (a longer stall is let go)
+//   2. input: the input source adds this frame's keys and touches; the display's events are heard
+//      (quit; minimised or unfocused pauses the audio backend, restored and focused resumes it). Input
+//      is forgotten only once a logic step has read it, so a frame that runs no step loses none
+//   3. logic steps, as many whole steps of kLogicStep (1/60 s) as are owed (none, one, or several; game
+//      time advances by one step each). The first step of the frame reads its input; later steps see the
+//      keys held, but no key or touch going down or up. Each step, in this order:
+//      a. before the first frame: OnStart for every live component that has not started, in creation order
+//      b. every frame: OnUpdate for every live, started component, in creation order
+//      c. tweens: every playing tween advances, those made in a and b of this step included; completion
+//         callbacks run
+//      d. routines: every routine whose wait has elapsed runs its next step, in the order they were started
+//      e. trigger volumes: overlaps of this step against the last one; exits, then entries, are dispatched
+//      f. end of step: destroyed objects are disabled (OnDisable, then what they Listen to ends), then
+//         OnDestroy, then removed; a scene change requested this step builds the new scene
+//   4. render: when a renderer is given and the display has a drawable (none while minimised), the
+//      renderer draws the scene as the last step left it, the display presents it, then screenshots asked
+//      for this frame are taken
+//   5. the audio backend catches up
+// A fast-forward asked for during a frame runs after its logic steps: logic steps with no input,
+// nothing drawn and no sound started, until its test says it is done.
+// So the game's outcome depends on its input alone, never on the display's frame rate or a stall.
+// A tween made while a step handles input (a unit's first step after a key) moves in that step: the
+// frame that reads the key already draws the unit moved. Routines resume after the tweens, so a
+// routine waiting for steps to end sees an arrival in the step it happens and starts the next step at
+// once: no step's input falls between two steps of a slide. Tweens made by tween callbacks, routines
+// and trigger handlers first move in the next step; components created during a step get their OnStart
+// in the next step's a; routines started during a step first resume in the next step.
 #pragma once
 
 #include <cstdint>
@@ -99,10 +108,10 @@ public:
     void ChangeScene(Template scene);
 
     // Frames.
-    void Step();                 // one frame of the fixed duration
-    void Step(float frameTime);  // one frame of the given duration
+    void Step();                 // one display frame of the fixed duration
+    void Step(float frameTime);  // one display frame of the given duration
     void Advance(int frames);
-    void AdvanceSeconds(double seconds);  // whole frames until at least that much game time passed
+    void AdvanceSeconds(double seconds);  // whole display frames until at least that much game time passed
     // Logic frames of the frame time, none drawn, heard or given input, for as long as `more` answers
     // true before each (at most `maxFrames`): how a board is played forward to an earlier point of its
     // play. Asked for during a frame it runs at that frame's end, between frames at once. False when
@@ -110,9 +119,14 @@ public:
     bool FastForward(std::function<bool()> more, int maxFrames);
     bool fastForwarding() const { return fastForwarding_; }
 
-    float deltaTime() const { return deltaTime_; }  // duration of the last frame
-    double time() const { return time_; }           // game time at the start of this frame's work
-    uint64_t frameCount() const { return frameCount_; }
+    static constexpr double kLogicStep = 1.0 / 60.0;  // the game's logic advances in steps of this length
+    static constexpr double kLongestFrame = 0.25;     // the most game time one display frame runs
+
+    float deltaTime() const { return deltaTime_; }            // game time of one logic step
+    float frameDeltaTime() const { return frameDeltaTime_; }  // duration of the last display frame
+    double time() const { return time_; }                     // game time after the current logic step
+    uint64_t frameCount() const { return frameCount_; }       // display frames
+    uint64_t stepCount() const { return stepCount_; }         // logic steps
     float frameTime() const { return options_.frameTime; }
     void SetFrameTime(float seconds) { options_.frameTime = seconds; }
     int targetFrameRate() const { return targetFrameRate_; }
@@ -168,9 +182,9 @@ private:
     void StopRoutines(const Component& owner, const std::string* name);
 
     void HandleDisplayEvents();
-    void LogicFrame(float frameTime);  // steps 3 to 8
     bool RunFastForward();
     void Render();
+    void LogicStep();
     void RunStarts();
     void RunUpdates();
     void RunRoutines();
@@ -208,9 +222,13 @@ private:
     std::vector<std::weak_ptr<GameObject>> builtRoots_;
     uint64_t nextObjectId_ = 1;
     uint64_t nextComponentOrder_ = 1;
-    float deltaTime_ = 0.0f;
+    float deltaTime_ = static_cast<float>(kLogicStep);
+    float frameDeltaTime_ = 0.0f;
     double time_ = 0.0;
+    double owed_ = 0.0;        // game time the display's frames have run that no logic step has yet
+    bool inputTaken_ = false;  // a logic step has read the input gathered so far
     uint64_t frameCount_ = 0;
+    uint64_t stepCount_ = 0;
     int targetFrameRate_ = -1;
     bool quitRequested_ = false;
     bool inStep_ = false;

@@ -16,9 +16,17 @@ namespace ws {
 
 Vec3 BoxCollider::WorldCenter() const { return WorldCenterAt(gameObject().position()); }
 
-Vec3 BoxCollider::WorldHalfExtents() const { return glm::abs(size * gameObject().lossyScale()) * 0.5f; }
+namespace {
+Vec3 BoxScale(const BoxCollider& box) {
+    const GameObject& o = box.gameObject();
+    if (!box.keepsSize) return o.lossyScale();
+    return o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
+}
+}  // namespace
 
-Vec3 BoxCollider::WorldCenterAt(Vec3 objectPosition) const { return objectPosition + center * gameObject().lossyScale(); }
+Vec3 BoxCollider::WorldHalfExtents() const { return glm::abs(size * BoxScale(*this)) * 0.5f; }
+
+Vec3 BoxCollider::WorldCenterAt(Vec3 objectPosition) const { return objectPosition + center * BoxScale(*this); }
 
 // One box as this pass sees it. Objects and components go only at the end of the frame, after the
 // pass, so plain pointers hold through the callbacks.

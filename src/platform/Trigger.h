@@ -7,7 +7,9 @@
 // object deactivated: a unit that died) leaves it: the next pass reports the exit to the side still
 // live. A box whose object is going (from the call to Destroy on) leaves silently.
 //
-// Boxes stay axis-aligned: the object's world scale stretches them, its rotation is ignored.
+// Boxes stay axis-aligned: the object's world scale stretches them, its rotation is ignored. A box that
+// keeps its size takes its parents' scale only, so an animation of its own object's scale (a unit
+// shrinking into a pad and growing back) never moves an entry or an exit.
 // A box scaled to nothing on an axis is a point there and still overlaps a box it lies strictly inside.
 #pragma once
 
@@ -28,6 +30,7 @@ public:
     Vec3 center{0.0f};  // local offset
     Vec3 size{1.0f};    // local size, scaled by the object's world scale
     bool isTrigger = false;
+    bool keepsSize = false;  // ignores its own object's scale, keeping its parents'
 
     // World-space bounds now, and at a given object position.
     Vec3 WorldCenter() const;

@@ -70,8 +70,6 @@ struct TweenState {
     bool completeFired = false;  // inside a sequence: its OnComplete ran in this pass
     bool nested = false;
     std::weak_ptr<TweenState> parent;
-    uint64_t createdAdvance = 0;
-    uint64_t createdFrame = 0;
 };
 
 namespace {
@@ -646,7 +644,6 @@ Tweens::Tweens() = default;
 Tweens::~Tweens() { KillAll(); }
 
 std::shared_ptr<TweenState> Tweens::NewState(GameObject& target, TweenProperty property, Vec3 goal, float duration) {
-    if (!engine_ && &target.engine().tweens() == this) engine_ = &target.engine();
     auto s = std::allocate_shared<TweenState>(BlockPool<TweenState>());
     s->property = property;
     s->target = &target;
@@ -696,16 +693,8 @@ Tween Tweens::Sequence() {
 }
 
 Tween Tweens::Add(std::shared_ptr<TweenState> s) {
-    s->createdAdvance = advanceCount_;
-    s->createdFrame = FrameNow();
     fresh_.push_back(s);
     return Tween(std::move(s));
-}
-
-uint64_t Tweens::FrameNow() {
-    if (!engine_)
-        if (Engine* e = Engine::Current(); e && &e->tweens() == this) engine_ = e;
-    return engine_ ? engine_->frameCount() : 0;
 }
 
 int Tweens::Kill(const GameObject& target, bool complete) {
@@ -741,20 +730,13 @@ int Tweens::PlayingCount() const {
 }
 
 void Tweens::Advance(float dt) {
-    ++advanceCount_;
-    const uint64_t frame = FrameNow();
-    // Tweens made before this frame join now; those made during it, before this phase, next frame.
-    // Both lists keep their storage from frame to frame.
-    std::size_t kept = 0;
+    // Every tween made since the last advance joins now, those made in this step's updates included;
+    // those its callbacks make wait for the next. Both lists keep their storage from step to step.
     for (auto& s : fresh_) {
         if (!s->active || s->nested) continue;
-        const bool joins = s->createdAdvance + 1 < advanceCount_ || !engine_ || s->createdFrame < frame;
-        if (joins)
-            tweens_.push_back(std::move(s));
-        else
-            fresh_[kept++] = std::move(s);
+        tweens_.push_back(std::move(s));
     }
-    fresh_.resize(kept);
+    fresh_.clear();
 
     // Callbacks add tweens to fresh_ only, and may empty this list (KillAll): walk it by index,
     // holding each tween while it runs.

@@ -1,9 +1,9 @@
 // Tweens: animate an object's position, one axis of it, rotation or scale over a duration or at a
 // speed, with easing, delay, yoyo loops, sequences and callbacks.
 //
-// A tween made during a frame starts playing in the tween phase of the next frame (see Engine.h);
-// tweens made inside the tween phase (say in a completion callback) join the next one. Each tween
-// phase adds the frame's duration to a playing tween's elapsed time; the tween ends in the phase
+// A tween starts playing in the first tween phase after it is made (see Engine.h): one made in a
+// logic step's updates moves in that step; tweens made inside the tween phase (say in a completion
+// callback) or after it join the next one. Each tween phase adds the step's duration to a playing tween's elapsed time; the tween ends in the phase
 // where that reaches delay + duration * loops, with the end value applied exactly. A tween reads its
 // start value (and, speed-based, works out its duration) when its delay is over; a start value given
 // with From() is applied at once instead. Completion callbacks run inside the tween phase of the
@@ -112,12 +112,9 @@ public:
 private:
     std::shared_ptr<TweenState> NewState(GameObject& target, TweenProperty property, Vec3 goal, float duration);
     Tween Add(std::shared_ptr<TweenState> s);
-    uint64_t FrameNow();
 
     std::vector<std::shared_ptr<TweenState>> tweens_;
-    std::vector<std::shared_ptr<TweenState>> fresh_;  // made this frame; join the next Advance
-    Engine* engine_ = nullptr;                         // the owner, learnt from the first target
-    uint64_t advanceCount_ = 0;
+    std::vector<std::shared_ptr<TweenState>> fresh_;  // made since the last Advance; join the next
 };
 
 // An animation set up with the scene: on which object, what it animates, how long, easing and loops.

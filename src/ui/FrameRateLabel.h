@@ -1,6 +1,8 @@
 // Shows the frames per second as "{0} FPS" on a text label.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Ui.h"
@@ -18,6 +20,7 @@ protected:
 private:
     float elapsed_ = 0.0f;
     int frames_ = 0;
+    uint64_t lastFrame_ = 0;
 };
 
 }  // namespace ws

@@ -62,16 +62,17 @@ TEST_P(PollTimingTest, NothingLoadsBeforeTheFrameThatReachesFiveSeconds) {
     EXPECT_FLOAT_EQ(ads.timer, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameLengths, PollTimingTest, ::testing::Values(1.0f, 0.5f, 0.25f, 0.125f));
+INSTANTIATE_TEST_SUITE_P(FrameLengths, PollTimingTest, ::testing::Values(0.25f, 0.125f, 0.1f, 0.05f));
 
-TEST_F(AdControllerTest, ThePollDropsTheTimeBeyondFiveSeconds) {
+// The poll counts game time, which a stall does not run beyond a quarter second per frame.
+TEST_F(AdControllerTest, ThePollCountsGameTimeNotTheLengthOfStalls) {
     std::vector<int> pollFrames;
-    for (int frame = 1; frame <= 8; ++frame) {
+    for (int frame = 1; frame <= 40; ++frame) {
         engine.Step(1.5f);
         if (service.pendingLoads() > 0) pollFrames.push_back(frame);
         service.FailPendingLoads("no fill");  // so that every poll asks again
     }
-    EXPECT_EQ(pollFrames, (std::vector<int>{4, 8}));
+    EXPECT_EQ(pollFrames, (std::vector<int>{20, 40}));
 }
 
 TEST_F(AdControllerTest, AVideoClosedBeforeTheRewardDeliversFalseOnTheNextFrame) {

@@ -20,7 +20,7 @@ namespace {
 
 using test::TestBoard;
 
-constexpr float kFrame = 1.0f / 64.0f;  // an eighth of a second is exactly eight frames
+constexpr float kFrame = 1.0f / 60.0f;  // one logic step a frame
 
 class UnitMoverTest : public ::testing::Test {
 protected:

@@ -37,8 +37,10 @@ TEST(ScaleAnimDelay, PiecesWaitByWhereTheyStandThenGrowToScaleOneAtHeightZero) {
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("piece " + std::to_string(i));
-        EXPECT_EQ(pieces[i]->localScale(), Vec3(0.0f)) << "invisible from its first frame";
-        EXPECT_EQ(pieces[i]->position().y, -4.0f);
+        // Made in the first step's start, the growth of a piece that does not wait moves in that step.
+        const float grown = cases[i].delay > 0.0 ? 0.0f : 1.0f / 60.0f;
+        EXPECT_NEAR(pieces[i]->localScale().x, grown, 1e-5f) << "invisible in its first frame, or one step grown";
+        EXPECT_NEAR(pieces[i]->position().y, -4.0f + 4.0f * grown, 1e-4f);
     }
     // Half a second into each piece's growth, and just before the growth of those that wait.
     for (std::size_t i = 0; i < cases.size(); ++i) {

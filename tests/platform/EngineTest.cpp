@@ -390,7 +390,9 @@ TEST_F(EngineTest, HeadlessTimeAndWallClockAdvanceWithFrames) {
     EXPECT_FLOAT_EQ(engine.deltaTime(), 1.0f / 60.0f);
     EXPECT_NEAR(engine.clock().Now() - wallStart, 1.0, 1e-6);
     engine.Step(0.5f);
-    EXPECT_FLOAT_EQ(engine.deltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(engine.frameDeltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(engine.deltaTime(), 1.0f / 60.0f) << "the logic keeps its step";
+    EXPECT_NEAR(engine.time(), 1.25, 1e-6) << "a half-second stall runs a quarter second of game time";
 }
 
 TEST(RandomTest, RangesStayInsideAndRepeatForASeed) {

@@ -1,5 +1,5 @@
-// One frame's work runs in the order Engine.h writes down: start, update, tweens, routines, triggers,
-// destruction, render, present, captures, audio; what a phase starts moves from the next frame.
+// One frame's work runs in the order Engine.h writes down: the logic steps it owes (start, update,
+// tweens, routines, triggers, destruction), then render, present, captures, audio.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "platform/Trigger.h"
 #include "platform/Tween.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 
 namespace ws {
 namespace {
@@ -32,7 +33,7 @@ struct Stage : Component {
         gOrder.push_back("update");
         if (!armed) return;
         armed = false;
-        // Everything below lands in the next frame's phases.
+        // The tween moves in this step; the routine and the destruction land later.
         StartRoutine(Resume());
         engine().tweens().Move(*mover, Vec3(5, 0, 0), 0.0f).OnComplete([] { gOrder.push_back("tween"); });
         doomed->Destroy();
@@ -109,11 +110,12 @@ TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     gOrder.clear();
     stage.armed = true;
     engine.Step();  // the update arms a routine, a tween and a destruction
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "disable", "destroy", "render", "present", "capture", "audio"}))
-        << "destruction comes at the end of the frame, before the frame is drawn";
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "tween", "trigger", "disable", "destroy", "render", "present", "capture", "audio"}))
+        << "the tween made in the update moves in its step; destruction comes at the end of the step, before the frame is drawn";
     gOrder.clear();
     engine.Step();
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "tween", "routine", "trigger", "render", "present", "capture", "audio"}));
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"update", "routine", "render", "present", "capture", "audio"}))
+        << "a routine started in a step resumes in the next";
     gOrder.clear();
     window.minimized = true;
     engine.Step();
@@ -154,6 +156,56 @@ TEST(FrameOrderTest, RoutineSeesATweenEndInItsFrameAndItsOwnTweenMovesFromTheNex
     EXPECT_EQ(mover.position(), Vec3(1, 0, 0)) << "the routine's tween has not moved yet";
     engine.Step();
     EXPECT_EQ(mover.position(), Vec3(2, 0, 0));
+}
+
+// The display's frames, of any length, run the logic steps their time owes: none for a short frame,
+// several for a long one, at most a quarter second's worth for a stall. Input gathered in a frame that
+// runs no step waits for the next step; a frame of several steps gives its key edges to the first only.
+struct KeyCounter : Component {
+    int updates = 0, downs = 0, held = 0;
+    void OnUpdate() override {
+        ++updates;
+        downs += engine().input().GetKeyDown(Key::D);
+        held += engine().input().GetKey(Key::D);
+    }
+};
+
+TEST(FrameOrderTest, DisplayFramesRunTheLogicStepsTheyOwe) {
+    Engine engine({.echoLog = false}, HeadlessServices());
+    auto& counter = engine.CreateObject("counter").AddComponent<KeyCounter>();
+    auto& source = static_cast<ScriptedInput&>(engine.inputSource());
+    struct Case {
+        float frame;
+        int frames;
+        uint64_t steps;
+    };
+    const Case cases[] = {{1.0f / 60.0f, 60, 60}, {1.0f / 144.0f, 144, 60}, {0.001f, 1000, 60}, {0.1f, 10, 60}, {0.25f, 4, 60}, {1.0f, 1, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frames of " + std::to_string(c.frame) + " s");
+        const uint64_t before = engine.stepCount();
+        const double startedAt = engine.time();
+        for (int i = 0; i < c.frames; ++i) engine.Step(c.frame);
+        EXPECT_EQ(engine.stepCount() - before, c.steps);
+        EXPECT_NEAR(engine.time() - startedAt, static_cast<double>(c.steps) / 60.0, 1e-9);
+    }
+
+    // A key pressed in a frame too short for a step reaches the next step, once.
+    engine.Step(1.0f / 60.0f);
+    const int updates = counter.updates;
+    source.PressKey(Key::D);
+    engine.Step(0.004f);
+    EXPECT_EQ(counter.updates, updates) << "no step yet";
+    for (int i = 0; i < 4; ++i) engine.Step(0.004f);
+    EXPECT_EQ(counter.updates, updates + 1);
+    EXPECT_EQ(counter.downs, 1);
+    source.ReleaseKey(Key::D);
+    engine.Step(1.0f / 60.0f);
+    // A long frame: every step sees the key held, only the first sees it go down.
+    source.PressKey(Key::D);
+    counter.downs = counter.held = 0;
+    engine.Step(0.1f);
+    EXPECT_EQ(counter.downs, 1);
+    EXPECT_EQ(counter.held, 6);
 }
 
 }  // namespace

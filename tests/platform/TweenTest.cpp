@@ -371,7 +371,7 @@ TEST_F(TweenTest, ZeroSecondTweenCompletesAtTheNextUpdate) {
     EXPECT_FALSE(t.IsActive());
 }
 
-TEST_F(TweenTest, TweensMadeDuringAFrameStartInTheNextFramesTweenPhase) {
+TEST_F(TweenTest, TweensMadeInAStepsUpdatesMoveInThatStepAndCallbacksTweensInTheNext) {
     std::vector<std::string> order;
     obj.AddComponent<RunsOnFirstUpdate>().fn = [&] {
         tweens.MoveAxis(obj, Axis::X, 1.0f, 0.0f).OnComplete([&] {
@@ -380,12 +380,10 @@ TEST_F(TweenTest, TweensMadeDuringAFrameStartInTheNextFramesTweenPhase) {
         });
     };
     engine.Step();
-    EXPECT_EQ(obj.position().x, 0.0f) << "made in frame 1's update, it waits for frame 2";
+    EXPECT_EQ(obj.position().x, 1.0f) << "made in step 1's update, it moves in step 1";
     engine.Step();
-    EXPECT_EQ(obj.position().x, 1.0f);
-    engine.Step();
-    EXPECT_EQ(obj.position().x, 2.0f);
-    EXPECT_EQ(order, (std::vector<std::string>{"first@2", "second@3"}));
+    EXPECT_EQ(obj.position().x, 2.0f) << "made by a callback, it waits for the next step";
+    EXPECT_EQ(order, (std::vector<std::string>{"first@1", "second@2"}));
 }
 
 TEST_F(TweenTest, TweenNoLongerCountsInsideItsCompletionCallback) {
@@ -502,9 +500,9 @@ TEST_F(TweenTest, TweenAnimationAutoplaysRestartsAndRewindsToItsFirstStartValue)
     anim.loops = -1;
     anim.loopType = LoopType::Yoyo;
 
-    engine.Step();  // OnStart makes the animation; it plays from the next frame
+    engine.Step();  // OnStart makes the animation; it plays in that step already
     EXPECT_TRUE(anim.IsPlaying());
-    engine.Advance(15);
+    engine.Advance(14);
     EXPECT_TRUE(Near(button.localScale(), Vec3(1.5f), 1e-3f));
     engine.Advance(30);
     EXPECT_TRUE(Near(button.localScale(), Vec3(1.5f), 1e-3f)) << "on the way back";

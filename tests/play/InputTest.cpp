@@ -63,8 +63,8 @@ TEST_F(InputTest, NoFrameOfASlideTakesInput) {
     }
     const auto snap = game.Snapshot();
 
-    // A step of 0.125 s is 7.5 frames: it ends in its eighth.
-    EXPECT_EQ(frames, 1 + 4 * 8) << "four cells of 8 frames each, and no frame between two steps";
+    // A step of 0.125 s is 7.5 frames: it ends in its eighth. The first moves in the frame of the key.
+    EXPECT_EQ(frames, 4 * 8) << "four cells of 8 frames each, and no frame between two steps";
     EXPECT_EQ(snap["board"]["units"][0]["cell"], json::array({4, 0}));
     EXPECT_EQ(Swipes(snap), 1);
     EXPECT_EQ(snap["ads"]["currentTotalTry"], 1) << "the restart key reloaded the level mid-slide";

@@ -69,7 +69,7 @@ TEST_P(LoadWhileSlidingTest, ALoadInEveryFrameOfASlideLeavesAPlayableBoard) {
     game.TapKey(Key::D);
     int slideFrames = 0;
     for (game.Frames(1); TaskCounter(game) > 0 && slideFrames < 100; game.Frames(1)) ++slideFrames;
-    ASSERT_EQ(slideFrames, 4 * 8);
+    ASSERT_EQ(slideFrames, 4 * 8 - 1) << "four steps of 8 frames, the first moving in the frame of the key";
 
     const bool home = std::string(GetParam().button).ends_with("HomeBtn");
     for (int k = 0; k <= slideFrames + 1; ++k) {

@@ -46,11 +46,17 @@ inline LevelInfo* LiveBoard(app::HeadlessGame& game) {
     return board ? board->GetComponent<LevelInfo>() : nullptr;
 }
 
-// Steps until no unit moves and no repeat pass waits (a few frames in a row), at most `limit` seconds.
+// Runs display frames until the game's logic has run that many steps more (a short frame may run none).
+inline void Steps(app::HeadlessGame& game, int steps) {
+    const uint64_t until = game.engine().stepCount() + static_cast<uint64_t>(steps);
+    while (game.engine().stepCount() < until) game.Frames(1);
+}
+
+// Steps until no unit moves and no repeat pass waits (a few logic steps in a row), at most `limit` seconds.
 inline void WaitForRest(app::HeadlessGame& game, double limit = 20.0) {
     int still = 0;
-    for (double t = 0; t < limit && still < 3; t += game.engine().frameTime()) {
-        game.Frames(1);
+    for (const double until = game.engine().time() + limit; game.engine().time() < until && still < 3;) {
+        Steps(game, 1);
         const LevelInfo* board = LiveBoard(game);
         still = TaskCounter(game) == 0 && (!board || !board->isRunning) ? still + 1 : 0;
     }
@@ -60,7 +66,7 @@ inline void WaitForRest(app::HeadlessGame& game, double limit = 20.0) {
 inline void PlayKeys(app::HeadlessGame& game, const std::string& moves) {
     for (char c : moves) {
         game.TapKey(KeyOf(c));
-        game.Frames(2);
+        Steps(game, 2);
         WaitForRest(game);
     }
 }

@@ -115,9 +115,9 @@ TEST_P(TwoWayPadsTest, TheUnitSlidesOnFromTheEndPointAndComesBackLater) {
     options.frameTime = 1.0f / static_cast<float>(Fps());
     app::HeadlessGame game(options);
     ASSERT_TRUE(game.catalogue().errors.empty()) << game.catalogue().errors.front();
-    game.Frames(2);
+    Steps(game, 2);
     LevelLoader::LoadLevelByID.Raise(0);
-    game.Frames(2);
+    Steps(game, 2);
     game.Snapshot();
 
     PlayKeys(game, "R");  // onto A, out at B, on to the right edge

@@ -19,7 +19,7 @@ bool WindowLoop::Frame() {
     const Clock::time_point start = Clock::now();
     const float measured = std::chrono::duration<float>(start - last_).count();
     last_ = start;
-    engine_.Step(fixedFrameTime_ > 0.0f ? fixedFrameTime_ : std::clamp(measured, 0.0f, kLongestFrame));
+    engine_.Step(fixedFrameTime_ > 0.0f ? fixedFrameTime_ : std::max(measured, 0.0f));
     if (engine_.frameCount() == 1) engine_.log().Info("First frame drawn");  // the start-up benchmark waits for it
 
     if (engine_.input().GetKeyDown(Key::F1) && backends_.renderer) backends_.renderer->SetDebugGrid(!backends_.renderer->debugGrid());

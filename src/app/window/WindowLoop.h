@@ -1,6 +1,6 @@
-// The windowed frame loop: one engine step per frame at the display's pace. Frames are measured on the
-// monotonic clock; one longer than 0.1 s (a stall, a dragged window) counts as 0.1 s, so a unit never
-// jumps through a wall's worth of time. Vsync paces the frames when the driver gives it, and a sleep to
+// The windowed frame loop: one engine frame per display frame at the display's pace. Frames are
+// measured on the monotonic clock and handed to the engine as they are; the engine runs the game's fixed
+// logic steps they owe (a stall runs at most a quarter second of them). Vsync paces the frames when the driver gives it, and a sleep to
 // the game's asked-for frame rate (60 when it asks none) holds otherwise. A minimised window draws
 // nothing and waits for events instead of spinning. With a fixed frame time (scripts, benchmarks) every
 // frame counts that much game time and the next one starts as soon as this one is drawn.
@@ -11,8 +11,6 @@
 #include "app/window/WindowServices.h"
 
 namespace ws::app {
-
-inline constexpr float kLongestFrame = 0.1f;
 
 class WindowLoop {
 public:

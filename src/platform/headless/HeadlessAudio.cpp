@@ -23,9 +23,9 @@ void HeadlessAudio::Play(AudioSource& source) {
 void HeadlessAudio::Stop(AudioSource& source) { Forget(source); }
 
 bool HeadlessAudio::IsPlaying(const AudioSource& source) const {
-    const double now = source.engine().time();
+    const double now = source.engine().time();  // a step count times the step: allow for its rounding
     return std::any_of(playing_.begin(), playing_.end(),
-                       [&](const Playing& p) { return now < p.endsAt && p.source.lock().get() == &source; });
+                       [&](const Playing& p) { return now + 1e-9 < p.endsAt && p.source.lock().get() == &source; });
 }
 
 void HeadlessAudio::Forget(const AudioSource& source) {
