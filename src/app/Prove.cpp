@@ -9,13 +9,18 @@ std::vector<std::string> ProveLevel(const std::string& file, const content::Leve
     solver::Board board;
     std::string error;
     if (!solver::MakeBoard(level, board, error)) return {file + ": not proven: the solver cannot take this board: it " + error};
-    const solver::Solution s = solver::Solve(board, limits);
+    solver::SearchLimits searchLimits = limits;
+    searchLimits.findEndless = true;
+    const solver::Solution s = solver::Solve(board, searchLimits);
     if (s.mostUnits > 0 || (!s.exhausted && s.states == 0 && !s.plain.found))
         return {file + ": not proven: too many units for the solver (at most " + std::to_string(s.mostUnits) + " on this board, which has " +
                 std::to_string(board.units.size()) + ")"};
     const std::string searched = " (" + std::to_string(s.states) + " boards at rest searched)";
     const std::string within = ": not proven within " + std::to_string(s.stateLimit) + " states";
     std::vector<std::string> faults;
+    if (s.endlessRoute.found)
+        faults.push_back(file + ": a swipe never ends: after " + s.endlessRoute.keys +
+                         " a unit is sent round its pads for ever and the board never comes to rest");
     if (!s.plain.found) {
         faults.push_back(file + (s.exhausted ? ": cannot be completed: no line of swipes brings the player's unit onto the charged teleporter" + searched
                                              : within + ": no route found before the search's limit (--max-states, --max-memory)"));

@@ -43,6 +43,8 @@ void PrintTable(const std::vector<Row>& rows) {
         std::printf("%-4s %-24s %-28s %10s  %-24s %10s  %-24s %10llu %9.1f\n", id.c_str(), file.c_str(), row.level->title.c_str(),
                     Count(s.plain, s).c_str(), Keys(s.plain).c_str(), Count(s.star, s).c_str(), Keys(s.star).c_str(),
                     static_cast<unsigned long long>(s.states), s.seconds * 1000.0);
+        if (s.endlessRoute.found)
+            std::printf("     endless: after %s the board never comes to rest\n", s.endlessRoute.keys.c_str());
         seconds += s.seconds;
         states += s.states;
     }
@@ -66,6 +68,7 @@ void PrintJson(const std::vector<Row>& rows) {
             const solver::Solution& s = row.solution;
             level["plain"] = RouteJson(s.plain, s);
             level["star"] = RouteJson(s.star, s);
+            level["endless"] = s.endlessRoute.found ? nlohmann::json(s.endlessRoute.keys) : nlohmann::json(nullptr);
             level["states"] = s.states;
             level["exhausted"] = s.exhausted;
             level["seconds"] = s.seconds;
@@ -103,7 +106,7 @@ int SolveLevels(const SolveOptions& options) {
     bool refused = false;
     for (const NamedLevel& level : levels) {
         if (level.data && level.data->isMenuLevel) continue;  // the menu board is not finished, it is left
-        rows.push_back(SolveOne(level, {options.maxStates, false, options.maxMegabytes}));
+        rows.push_back(SolveOne(level, {options.maxStates, false, options.maxMegabytes, true}));
         const Row& row = rows.back();
         refused = refused || !row.error.empty();
         // A search stopped by its limits proves nothing: the level is named, and the run fails.

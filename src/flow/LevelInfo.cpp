@@ -2,6 +2,8 @@
 // board is at rest, and the star count.
 #include "flow/LevelInfo.h"
 
+#include <algorithm>
+
 #include "flow/GameManager.h"
 #include "flow/Grid.h"
 #include "motion/DeathEffect.h"
@@ -29,6 +31,7 @@ void LevelInfo::OnEnable() {
     Listen<&LevelInfo::_IsCollectedAllStar>(IsCollectedAllStar);
     Listen<&LevelInfo::_ResetLevelCollectedStar>(ResetLevelCollectedStar);
     Listen<&LevelInfo::_IsRepeatWaiting>(IsRepeatWaiting);
+    Listen<&LevelInfo::_IsLooping>(IsLooping);
 }
 
 void LevelInfo::OnStart() { InitilizeGrid(); }
@@ -71,6 +74,14 @@ void LevelInfo::MoveToThatDir(Vec2 direction) {
         engine().log().Info("Grid null you tried to move");
         return;
     }
+    // A board met again at the start of a pass of the same slide comes round for ever.
+    if (!repeating_) {
+        slideBoards_.clear();
+        looping_ = false;
+    }
+    const uint64_t board = BoardHash();
+    if (std::find(slideBoards_.begin(), slideBoards_.end(), board) != slideBoards_.end()) looping_ = true;
+    else if (!looping_) slideBoards_.push_back(board);
     // Both sweeps reach the unit nearest the far edge first, so a line of units advances together.
     if (DirEquals(direction, Direction::left) || DirEquals(direction, Direction::down)) {
         for (int x = 0; x < grid->width; ++x)
@@ -122,8 +133,26 @@ Routine LevelInfo::WaitBeforeNewStart() {
         co_await Wait(engine().deltaTime());
     }
     isRunning = false;
+    repeating_ = true;
     MoveToThatDir(oldDir);  // a board that went while this waited repeats nothing
+    repeating_ = false;
 }
+
+uint64_t LevelInfo::BoardHash() const {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (int x = 0; x < grid->width; ++x) {
+        for (int y = 0; y < grid->height; ++y) {
+            mix(static_cast<uint64_t>(grid->GetValue(x, y)));
+            const GameObject* piece = grid->GetPiece(x, y);
+            mix(piece ? piece->id() : 0);
+        }
+    }
+    mix(static_cast<uint64_t>(currentColletedStarCount));
+    return h;
+}
+
+bool LevelInfo::_IsLooping() { return looping_ && !IsGoing(); }
 
 bool LevelInfo::_IsRepeatWaiting() { return isRunning && !IsGoing(); }
 

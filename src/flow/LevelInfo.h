@@ -2,7 +2,9 @@
 // turns a direction into move passes repeated until nothing moves, and counts the stars collected.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Channel.h"
 #include "core/Types.h"
@@ -36,6 +38,9 @@ public:
     // A swipe on a level board that set at least one unit moving: the player's swipes as the counter and
     // undo see them (a swipe that moves nothing is no move).
     static inline ClassChannel<void(Vec2)> SwipeTaken;
+    // True while the live board's slide loops: a pass began on a board it has already begun on in this
+    // slide (a unit sent round its pads for ever). The player may restart it with X.
+    static inline ClassChannel<bool()> IsLooping;
 
     // Set by the level author.
     Vec2Int GridSize{5, 5};
@@ -69,6 +74,7 @@ public:
     GameObject* _GetPieceAt(Vec3 position);
     GameObject* _UnitEntering(Vec3 position);
     bool _IsRepeatWaiting();
+    bool _IsLooping();
 
     // A board that is going (destroyed, gone at the end of the frame) moves nothing: the load that
     // removes it has already set the task counter back to 0 and made the next board.
@@ -83,6 +89,12 @@ public:
 protected:
     void OnEnable() override;
     void OnStart() override;
+
+private:
+    uint64_t BoardHash() const;           // the cells, who holds them, and the stars collected
+    std::vector<uint64_t> slideBoards_;   // the board at the start of each pass of this slide
+    bool repeating_ = false;              // the pass about to run repeats the slide's swipe
+    bool looping_ = false;
 };
 
 }  // namespace ws

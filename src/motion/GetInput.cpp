@@ -1,5 +1,5 @@
 // Player input: keys and swipes become directions for the board, X restarts, and nothing is read while
-// unit steps are still running.
+// unit steps are still running, but X while the board loops.
 #include "motion/GetInput.h"
 
 #include <algorithm>
@@ -45,6 +45,11 @@ bool GetInput::BoardIsNew() const {
 void GetInput::OnUpdate() {
     const bool boardIsNew = BoardIsNew();
     inputFrame_ = engine().frameCount();
+    // A board that loops never rests: X is the way out, as the Restart button is.
+    if (engine().input().GetKeyUp(Key::X) && LevelInfo::IsLooping.Ask().value_or(false)) {
+        ResetLevel.Raise();
+        return;
+    }
     if (totalBgTask > 0) return;  // the board is still moving: input is dropped, not queued
     if (LevelInfo::IsRepeatWaiting.Ask().value_or(false)) return;  // a pad's take-over: the slide goes on
     // A move given over a page or popup, or in the frame a button brought a new board, was not aimed at

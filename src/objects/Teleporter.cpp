@@ -56,10 +56,19 @@ void Teleporter::BatteryColleted() {
     if (currentCharges < requiredCharges) return;
     canTeleport = true;
     if (ParticleEffect* effect = TeleporterActivePS.get()) effect->Play();
-    if (isPlayerStandingOn) {
+    if (PlayerStillStandsOn()) {
         TeleportAudio();
         MoveUnitInAir();
     }
+}
+
+// The trigger pass tells of the player's exit only at its next run, but a pad's jump moves the unit away
+// at once and a rising wall kills it at once: in the same pass, neither may be lifted.
+bool Teleporter::PlayerStillStandsOn() {
+    const GameObject* unit = PlayerUnit.get();
+    if (isPlayerStandingOn && (!unit || !unit->activeInHierarchy() || unit->jumpCount() != jumpsAtEntry_))
+        isPlayerStandingOn = false;
+    return isPlayerStandingOn;
 }
 
 void Teleporter::TeleportAudio() {
@@ -72,7 +81,7 @@ void Teleporter::TeleportAudio() {
 
 void Teleporter::MoveUnitInAir() {
     GameObject* unit = PlayerUnit.get();
-    if (!unit) return;
+    if (!unit || !unit->activeInHierarchy()) return;  // a dead unit is never lifted
     Tweens& tweens = engine().tweens();
     // The unit leaves the board's play, stepping or at rest: its step ends where it is (its count
     // stays until the next level load), and it takes no more.
@@ -107,6 +116,7 @@ void Teleporter::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag(playerTag)) return;
     PlayerUnit = &other;
     isPlayerStandingOn = true;
+    jumpsAtEntry_ = other.jumpCount();
     if (canTeleport) {
         TeleportAudio();
         MoveUnitInAir();

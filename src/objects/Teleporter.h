@@ -44,6 +44,8 @@ protected:
 
 private:
     void CountRequiredCharges();
+    bool PlayerStillStandsOn();  // alive, and not sent away by a pad since it came
+    uint64_t jumpsAtEntry_ = 0;
     Tween finishCall_;  // the lift's closing call, on a timeline of its own so it outlives the unit
 };
 

@@ -122,7 +122,7 @@ struct Rules::Slide {
     }
 
     void Lift() {
-        if (won) return;
+        if (won || status[b.player] == Status::Dead) return;  // a dead player is never lifted
         won = true;
         const auto p = static_cast<uint8_t>(b.player);
         for (Mover& m : movers)
@@ -162,6 +162,8 @@ struct Rules::Slide {
         status[u] = Status::Resting;
         s.unit[u] = static_cast<uint16_t>(end);
         cells[end] = kUnit;
+        // Sent away, the player stands on no teleporter any more, though its exit is told only later.
+        if (u == b.player) playerInside.fill(false);
     }
 
     void Enter(uint8_t u, const Trigger& t, uint16_t cell) {

@@ -79,17 +79,30 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
         trail.ways.push_back(1);
     }
     int plainDepth = -1, starDepth = -1;
+    // Looking for endless swipes, the search goes on until it finds one: breadth first, the first is the nearest.
+    const auto routesDone = [&] { return out.star.found && (!limits.findEndless || out.endlessRoute.found); };
     State state;
+    bool stopped = false;
     for (uint32_t next = 0; next < seen.size(); ++next) {
         const int depth = counting ? trail.depth[next] : 0;
         // Counting, the layer that holds the last win must be seen whole.
-        if (counting && out.star.found && depth + 1 > starDepth) break;
+        if (counting && routesDone() && depth + 1 > starDepth) {
+            stopped = true;
+            break;
+        }
         packer.Unpack(seen.At(next), state);
         for (Swipe swipe : kSwipes) {
             ++out.swipes;
             const Outcome o = rules.Apply(state, swipe);
             if (o.result == Result::Fault) ++out.faults;
-            if (o.result == Result::Endless) ++out.endless;
+            if (o.result == Result::Endless) {
+                ++out.endless;
+                if (!out.endlessRoute.found) out.endlessRoute = {true, trail.RouteTo(next) + KeyOf(swipe)};
+                if (limits.findEndless && !counting && out.star.found) {
+                    out.states = seen.size();
+                    return finish();
+                }
+            }
             if (o.result == Result::Won) {
                 const auto route = [&] { return trail.RouteTo(next) + KeyOf(swipe); };
                 if (!out.plain.found) {
@@ -103,7 +116,7 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
                 if (counting) {
                     if (depth + 1 == plainDepth) out.plainRoutes = Trail::Add(out.plainRoutes, trail.ways[next]);
                     if (depth + 1 == starDepth && rules.AllStars(o.state)) out.starRoutes = Trail::Add(out.starRoutes, trail.ways[next]);
-                } else if (out.star.found) {  // the star route is never the shorter: both are known
+                } else if (routesDone()) {  // the star route is never the shorter: both are known
                     out.states = seen.size();
                     return finish();
                 }
@@ -127,7 +140,7 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
             }
         }
     }
-    if (counting && out.star.found) {
+    if (stopped) {
         out.states = seen.size();
         return finish();
     }

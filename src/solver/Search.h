@@ -17,6 +17,7 @@ struct Route {
 struct Solution {
     Route plain;          // the fewest swipes that complete the level
     Route star;           // the fewest that complete it with every star collected
+    Route endlessRoute;   // the fewest swipes whose last never lets the board rest (findEndless looks for it)
     bool exhausted = false;  // every reachable board was seen: what was not found does not exist
     uint64_t states = 0;     // distinct boards at rest reached
     uint64_t swipes = 0;     // swipes tried
@@ -38,6 +39,7 @@ struct SearchLimits {
     bool countRoutes = false;  // count the shortest routes too (10 bytes more a state)
     // The search's own memory at most: fewer states are kept when they would need more.
     uint64_t maxMegabytes = kDefaultMaxMegabytes;
+    bool findEndless = false;  // search on past the routes until a swipe that never ends is found, or none is left
 };
 
 // The most boards a search under `limits` keeps, when each packs into `words` machine words.

@@ -1,8 +1,10 @@
 // The game itself on small boards drawn as text, in cases where it once went wrong: a pad sending a unit
 // into a cell another unit is stepping into, a two-way pad holding a unit that has left it, and a player
-// lifted away while resting on its cell.
+// lifted away while resting on its cell, a dead player lifted, and a player lifted after a pad sent it
+// away from the teleporter.
 #include <gtest/gtest.h>
 
+#include "platform/headless/ScriptedInput.h"
 #include "solver/GameBoard.h"
 #include "solver/Picture.h"
 
@@ -98,6 +100,83 @@ TEST(GameCases, APlayerLiftedFromRestTakesNoMoreSteps) {
     EXPECT_EQ(info.grid->GetValue(0, 1), CellEmpty);
     EXPECT_EQ(game.Lifts(), 1) << "the level completes once";
     EXPECT_EQ(game.Read().unit[0], board.Cell(3, 2)) << "the other unit slid on to the edge";
+}
+
+// A slide that loops never rests: every other key is dropped, but X restarts the board.
+TEST(GameCases, XRestartsABoardThatLoops) {
+    const content::LevelData level = test::EndlessRing();
+    const Board board = test::BoardOf(level);
+    test::GameBoard game(level, board);
+    int restarts = 0;
+    const HandlerKey key{&restarts, nullptr};
+    GetInput::ResetLevel.Add(key, [&] { ++restarts; });
+    auto& keys = static_cast<ScriptedInput&>(game.engine().inputSource());
+    EXPECT_FALSE(game.Swipe(Swipe::Right, 3.0)) << "the board came to rest";
+    keys.TapKey(Key::W);
+    game.engine().Advance(2);
+    EXPECT_EQ(restarts, 0);
+    keys.TapKey(Key::X);
+    game.engine().Advance(2);
+    EXPECT_EQ(restarts, 1) << "X did not restart the looping board";
+    GetInput::ResetLevel.Remove(key);
+}
+
+content::Piece Extra(content::PieceKind kind, Vec2Int cell, int id) {
+    content::Piece p;
+    p.id = id;
+    p.kind = kind;
+    p.cell = cell;
+    p.layer = kind == content::PieceKind::Teleporter ? "Exit" : "Walls";
+    return p;
+}
+
+// The player rests on the uncharged teleporter, on the cell of a sunk wall. On D one unit slides onto the
+// switch, which raises the wall under the player and kills it, and in the same pass the other takes the
+// battery: the dead player is not lifted and the level is not complete; the wall stands.
+TEST(GameCases, ADeadPlayerIsNeverLifted) {
+    content::LevelData level = test::Picture({"...P", "us..", "ub.."});
+    level.pieces.push_back(Extra(content::PieceKind::Teleporter, {3, 2}, 100));
+    level.pieces.push_back(Extra(content::PieceKind::Wall, {3, 2}, 101));
+    test::WireWalls(level);
+    const Board board = test::BoardOf(level);
+    test::GameBoard game(level, board);
+    game.Swipe(Swipe::Right, 5.0);
+    game.engine().AdvanceSeconds(4.0);  // past the end of any lift
+    EXPECT_EQ(game.Lifts(), 0) << "a dead player was lifted";
+    const State s = game.Read();
+    EXPECT_EQ(s.unit[board.player], kNoCell) << "the player died";
+    EXPECT_EQ(game.Charges(), 1);
+    LevelInfo& info = game.info();
+    EXPECT_EQ(info.grid->GetValue(3, 2), CellEmpty) << "the helper left the switch: the wall sank again";
+    Rules rules(board);
+    EXPECT_EQ(rules.Apply(rules.Start().state, Swipe::Right).result, Result::Lost);
+}
+
+// The player rests on the uncharged teleporter. On S it steps onto pad a, which sends it to c, as the
+// other unit takes the battery in the same pass: the player no longer stands on the teleporter, so it is
+// not lifted; it slides on down from c.
+TEST(GameCases, APlayerSentAwayByAPadNoLongerStandsOnTheTeleporter) {
+    for (const float cell : {1.0f, 0.5f, 10.0f}) {
+        SCOPED_TRACE("cell size " + std::to_string(cell));
+        content::LevelData level = test::Picture({"P.u..", "a.b.c", ".....", "....."});
+        level.pieces.push_back(Extra(content::PieceKind::Teleporter, {0, 3}, 100));
+        test::Link(level, 'a', 'c');
+        test::Link(level, 'c', 'a');
+        level.cellSize = cell;
+        const Board board = test::BoardOf(level);
+        test::GameBoard game(level, board);
+        ASSERT_TRUE(game.Swipe(Swipe::Down, 10.0));
+        game.engine().AdvanceSeconds(4.0);
+        EXPECT_EQ(game.Lifts(), 0) << "the player was lifted after a pad sent it away";
+        const State s = game.Read();
+        EXPECT_EQ(s.unit[board.player], board.Cell(4, 0));
+        EXPECT_EQ(game.Charges(), 1);
+        ExpectSoundGrid(game);
+        Rules rules(board);
+        const Outcome o = rules.Apply(rules.Start().state, Swipe::Down);
+        EXPECT_EQ(o.result, Result::Rest);
+        EXPECT_EQ(o.state.unit, s.unit);
+    }
 }
 
 }  // namespace

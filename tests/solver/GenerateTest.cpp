@@ -88,5 +88,39 @@ TEST(Generate, WritesProvenBoardsWithoutIdleObstacles) {
     EXPECT_GT(files, 0) << printed;
 }
 
+// One-way pads are often in line with their senders; no board whose swipe never ends is kept.
+TEST(Generate, KeepsNoBoardWithASwipeThatNeverEnds) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ws-generate-endless-" + std::to_string(::getpid()));
+    for (const uint64_t seed : {7u, 8u}) {
+        GenerateOptions options;
+        options.seed = seed;
+        options.width = 5;
+        options.height = 5;
+        options.pieces.units = 2;
+        options.pieces.padPairs = 2;
+        options.pieces.twoWayPads = false;
+        options.tries = 60;
+        options.keep = 5;
+        options.out = dir.string();
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(GenerateLevels(options), 0);
+        testing::internal::GetCapturedStdout();
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++files;
+        const content::LevelFileResult level = content::LoadLevelFile(entry.path().string());
+        ASSERT_TRUE(level.errors.empty()) << level.errors.front();
+        solver::Board board;
+        std::string error;
+        ASSERT_TRUE(solver::MakeBoard(*level.data, board, error)) << error;
+        const solver::Solution s = solver::Solve(board, {.findEndless = true});
+        EXPECT_TRUE(s.exhausted) << entry.path();
+        EXPECT_FALSE(s.endlessRoute.found) << entry.path() << " keeps the endless swipes " << s.endlessRoute.keys;
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_GT(files, 0);
+}
+
 }  // namespace
 }  // namespace ws::app

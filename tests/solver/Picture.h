@@ -56,6 +56,30 @@ inline void Link(content::LevelData& level, char from, char to) {
         if (p.kind == content::PieceKind::Transporter && p.name == std::string(1, from)) p.endPoint = target;
 }
 
+// Makes every pad named `from` a one-way arrival: it sends to an anchor off the board, which never takes a unit.
+inline void LinkOffBoard(content::LevelData& level, char from) {
+    content::Piece anchor;
+    anchor.id = 1000;
+    anchor.kind = content::PieceKind::Transporter;
+    anchor.layer = "Pads";
+    anchor.cell = {-1, -1};
+    for (auto& p : level.pieces)
+        if (p.kind == content::PieceKind::Transporter && p.name == std::string(1, from)) {
+            p.endPoint = anchor.id;
+            anchor.endPoint = p.id;
+        }
+    level.pieces.push_back(anchor);
+}
+
+// A one-way pad in line with its sender: right, the player crosses c, enters a, is sent back to c and
+// slides on into a again, for ever.
+inline content::LevelData EndlessRing() {
+    content::LevelData level = Picture({"...bT", "Pc.a."});
+    Link(level, 'a', 'c');
+    LinkOffBoard(level, 'c');
+    return level;
+}
+
 // Every wall follows the first switch: raised while a unit is on it (or sunk, for walls that start raised).
 inline void WireWalls(content::LevelData& level) {
     int sw = 0;

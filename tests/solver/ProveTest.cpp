@@ -86,6 +86,15 @@ TEST(Prove, TheStatesKeptFitTheMemoryAllowed) {
     }
 }
 
+// The level can be completed (up, then right: the player slides over the top row), but a swipe right
+// from the start never ends: validate names the swipes that reach it.
+TEST(Prove, ALevelWithASwipeThatNeverEndsIsRefused) {
+    content::LevelData level = test::EndlessRing();
+    const std::vector<std::string> faults = ProveLevel("ring.tmj", level);
+    ASSERT_EQ(faults.size(), 1u) << Faults(faults);
+    EXPECT_EQ(faults[0].rfind("ring.tmj: a swipe never ends: after D a unit is sent round its pads for ever", 0), 0u) << faults[0];
+}
+
 TEST(Prove, ValidateFailsOnACopyWithAWrongParOrAnUnsolvableLevel) {
     const std::string shipped = content::LoadCatalogue(content::DefaultLevelsFolder()).files.at(0);
     nlohmann::json map = nlohmann::json::parse(std::ifstream(shipped));

@@ -125,5 +125,20 @@ TEST(Rules, APadSendingAUnitBackBehindItselfNeverLetsTheBoardRest) {
     EXPECT_TRUE(Solve(board).exhausted);
 }
 
+// Looking for endless swipes, the search reports the fewest swipes that reach one, and still the routes.
+TEST(Search, ReportsTheNearestSwipeThatNeverEnds) {
+    const Board board = test::BoardOf(test::EndlessRing());
+    const Solution s = Solve(board, {.findEndless = true});
+    ASSERT_TRUE(s.endlessRoute.found);
+    EXPECT_EQ(s.endlessRoute.keys, "D");
+    EXPECT_EQ(s.plain.keys, "WD");
+    const Solution counted = Solve(board, {.countRoutes = true, .findEndless = true});
+    EXPECT_EQ(counted.endlessRoute.keys, "D");
+    EXPECT_EQ(counted.plainRoutes, 1u);
+    const Solution clean = Solve(test::BoardOf(test::Picture({"P.bT"})), {.findEndless = true});
+    EXPECT_FALSE(clean.endlessRoute.found);
+    EXPECT_TRUE(clean.exhausted) << "with no endless swipe the whole space is searched";
+}
+
 }  // namespace
 }  // namespace ws::solver
