@@ -1,6 +1,7 @@
 // The solver's rules against the game: random small boards of every piece kind, played by random swipes
-// through both, agree after every swipe on every unit's cell, the deaths, the stars, the charges and the
-// walls, and on when the level is won or lost.
+// through both, each key a random 0 to 20 frames after the board came to rest, agree after every swipe
+// on every unit's cell, the deaths, the stars, the charges and the walls, and on when the level is won
+// or lost.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -39,7 +40,8 @@ struct Tally {
 };
 
 // One board: the same swipes through both; false at the first disagreement.
-bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, int swipes, Tally& tally) {
+// The key delays come from a generator of their own, so a seed proposes the same boards as it always has.
+bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, std::mt19937_64& keys, int swipes, Tally& tally) {
     Board board;
     std::string error;
     if (!MakeBoard(level, board, error)) return true;
@@ -51,6 +53,7 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, int swip
     }
     test::GameBoard game(level, board);
     std::string route;
+    std::uniform_int_distribution<int> delay(0, 20);
     const auto disagree = [&](const std::string& what) {
         ADD_FAILURE() << what << " after " << (route.empty() ? "the start" : route) << "\nmodel:" << Describe(board, model.state)
                       << "\ngame: " << Describe(board, game.Read()) << "\nboard " << level.width << "x" << level.height << ":\n" << Picture(level);
@@ -65,16 +68,16 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, int swip
             // The game never comes to rest, or puts two units on one cell: nothing further to compare.
             if (model.result == Result::Endless) {
                 ++tally.endless;
-                return game.Swipe(swipe, 5.0) ? disagree("the game came to rest") : true;
+                return game.Swipe(swipe, 5.0, delay(keys)) ? disagree("the game came to rest") : true;
             }
             // The game puts two units on one cell: it loses one of them from its grid, or locks up.
             if (model.result == Result::Fault) {
                 ++tally.faults;
-                const bool rested = game.Swipe(swipe, 5.0);
+                const bool rested = game.Swipe(swipe, 5.0, delay(keys));
                 return !rested || game.Orphaned() ? true : disagree("the model put two units on one cell");
             }
             // A dead player loses whatever the rest of the board does, and may do for ever.
-            if (!game.Swipe(swipe, model.result == Result::Lost ? 5.0 : 60.0) && model.result != Result::Lost)
+            if (!game.Swipe(swipe, model.result == Result::Lost ? 5.0 : 60.0, delay(keys)) && model.result != Result::Lost)
                 return disagree("the game never came to rest");
             ++tally.swipes;
         }
@@ -99,14 +102,9 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, int swip
     return true;
 }
 
-TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
-    // A longer run: scripts/differential BOARDS SEED CELL (through WS_DIFF_BOARDS, WS_DIFF_SEED, WS_DIFF_CELL).
-    const char* seed = std::getenv("WS_DIFF_SEED");
-    const char* cell = std::getenv("WS_DIFF_CELL");
-    const char* boards = std::getenv("WS_DIFF_BOARDS");
-    std::mt19937_64 random(seed ? std::strtoull(seed, nullptr, 10) : 20261224);
-    const int count = boards ? std::atoi(boards) : 300;
-    Tally tally;
+// Boards from one seed; false at the first disagreement.
+bool PlaySeed(uint64_t seed, int count, const char* cell, Tally& tally) {
+    std::mt19937_64 random(seed), keys(seed ^ 0x9E3779B97F4A7C15ull);
     for (int n = 0; n < count; ++n) {
         PieceSet set;
         set.units = 1 + static_cast<int>(random() % 3);
@@ -122,7 +120,26 @@ TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
         const int width = 3 + static_cast<int>(random() % 3), height = 3 + static_cast<int>(random() % 3);
         content::LevelData level = ProposeBoard(width, height, set, random);
         if (cell) level.cellSize = std::strtof(cell, nullptr);
-        if (!PlayBoth(level, random, 12, tally)) break;
+        if (!PlayBoth(level, random, keys, 12, tally)) {
+            ADD_FAILURE() << "seed " << seed << ", board " << n + 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Differential, RandomBoardsAgreeSwipeBySwipe) {
+    // A longer run: scripts/differential BOARDS SEED CELL (through WS_DIFF_BOARDS, WS_DIFF_SEED, WS_DIFF_CELL).
+    const char* seed = std::getenv("WS_DIFF_SEED");
+    const char* cell = std::getenv("WS_DIFF_CELL");
+    const char* boards = std::getenv("WS_DIFF_BOARDS");
+    Tally tally;
+    if (seed || boards) {
+        PlaySeed(seed ? std::strtoull(seed, nullptr, 10) : 1, boards ? std::atoi(boards) : 20000, cell, tally);
+    } else {
+        // In the suite: a few hundred boards of a few seeds, among them seeds that once disagreed.
+        for (const uint64_t s : {20261224u, 1u, 9u, 14u})
+            if (!PlaySeed(s, 100, cell, tally)) break;
     }
     std::printf("%d boards, %d swipes: %d won, %d lost; %d over at the start, %d two units on a cell, %d endless\n", tally.boards,
                 tally.swipes, tally.won, tally.lost, tally.overAtStart, tally.faults, tally.endless);

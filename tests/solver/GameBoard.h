@@ -17,6 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/headless/ScriptedInput.h"
 #include "solver/Rules.h"
 #include "support/TestBoard.h"
 
@@ -43,10 +44,12 @@ public:
     Engine& engine() { return engine_; }
     LevelInfo& info() { return *info_; }
 
-    // False when the board did not come to rest within the time given.
-    bool Swipe(solver::Swipe swipe, double seconds = 60.0) {
-        static constexpr Vec2 kDirections[] = {Direction::up, Direction::down, Direction::left, Direction::right};
-        GetInput::moveDir.Raise(kDirections[static_cast<int>(swipe)]);
+    // The swipe's key, released `delayFrames` frames after the board came to rest; false when the board
+    // did not come to rest within the time given.
+    bool Swipe(solver::Swipe swipe, double seconds = 60.0, int delayFrames = 0) {
+        static constexpr Key kKeys[] = {Key::W, Key::S, Key::A, Key::D};
+        engine_.Advance(delayFrames);
+        static_cast<ScriptedInput&>(engine_.inputSource()).TapKey(kKeys[static_cast<int>(swipe)]);
         return Settle(seconds);
     }
 

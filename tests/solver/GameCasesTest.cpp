@@ -4,6 +4,8 @@
 // away from the teleporter.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "platform/headless/ScriptedInput.h"
 #include "solver/GameBoard.h"
 #include "solver/Picture.h"
@@ -100,6 +102,51 @@ TEST(GameCases, APlayerLiftedFromRestTakesNoMoreSteps) {
     EXPECT_EQ(info.grid->GetValue(0, 1), CellEmpty);
     EXPECT_EQ(game.Lifts(), 1) << "the level completes once";
     EXPECT_EQ(game.Read().unit[0], board.Cell(3, 2)) << "the other unit slid on to the edge";
+}
+
+// On boards with pads, a unit may still be growing back from its jump when the board comes to rest. The
+// next key, whether it comes at once or up to 20 frames later, gives the outcome the rules give.
+TEST(GameCases, TheNextKeyAnyFramesAfterRestGivesOneOutcome) {
+    struct Case {
+        std::vector<std::string> picture;
+        const char* links;  // pairs: from, to
+        const char* route;
+        float cell;
+    };
+    const Case cases[] = {
+        {{"P#c", "a#.", "#.."}, "acca", "SWSW", 1.0f},
+        {{"P#c", "a#.", "#.."}, "acca", "SWSW", 0.5f},
+        {{"Pa..", "..c.", "u..."}, "acca", "DADSW", 1.0f},
+        {{"u.a.", "P.s.", "..c.", "w..."}, "ac", "DSAWDS", 1.0f},
+        {{".ub.", "a..c", "P..T"}, "acca", "DSWD", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("route ") + c.route + " at cell size " + std::to_string(c.cell));
+        content::LevelData level = test::Picture(c.picture);
+        for (const char* l = c.links; l[0] && l[1]; l += 2) test::Link(level, l[0], l[1]);
+        test::WireWalls(level);
+        level.cellSize = c.cell;
+        const Board board = test::BoardOf(level);
+        for (int delay = 0; delay <= 20; ++delay) {
+            SCOPED_TRACE("each key " + std::to_string(delay) + " frames after rest");
+            test::GameBoard game(level, board);
+            Rules rules(board);
+            Outcome model = rules.Start();
+            for (const char* k = c.route; *k && model.result == Result::Rest; ++k) {
+                model = rules.Apply(model.state, Key(*k));
+                ASSERT_NE(model.result, Result::Endless);
+                const bool rested = game.Swipe(Key(*k), 10.0, delay);
+                EXPECT_EQ(game.PlayerLifted(), model.result == Result::Won) << "after " << *k;
+                if (model.result != Result::Rest) break;
+                ASSERT_TRUE(rested) << "after " << *k;
+                const State s = game.Read();
+                EXPECT_EQ(s.unit, model.state.unit) << "after " << *k;
+                EXPECT_EQ(s.stars, model.state.stars) << "after " << *k;
+                EXPECT_EQ(s.walls, model.state.walls) << "after " << *k;
+                EXPECT_EQ(game.Charges(), std::popcount(model.state.batteries)) << "after " << *k;
+            }
+        }
+    }
 }
 
 // A slide that loops never rests: every other key is dropped, but X restarts the board.
