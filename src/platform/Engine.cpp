@@ -329,7 +329,8 @@ void Engine::Step(float frameTime) {
     HandleDisplayEvents();
 
     // A longer frame (a stall, a dragged window) owes at most kLongestFrame of game time; the rest is let go.
-    owed_ += std::clamp(static_cast<double>(frameTime), 0.0, kLongestFrame);
+    const double frame = frameTime > 0.0f ? static_cast<double>(frameTime) : 0.0;  // a clock gone back, or no number
+    owed_ += std::min(frame, kLongestFrame);
     int steps = 0;
     while (owed_ + kTimeSlack >= kLogicStep) {
         owed_ -= kLogicStep;

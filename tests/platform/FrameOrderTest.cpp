@@ -2,6 +2,7 @@
 // tweens, routines, triggers, destruction), then render, present, captures, audio.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,14 @@ TEST(FrameOrderTest, DisplayFramesRunTheLogicStepsTheyOwe) {
         EXPECT_EQ(engine.stepCount() - before, c.steps);
         EXPECT_NEAR(engine.time() - startedAt, static_cast<double>(c.steps) / 60.0, 1e-9);
     }
+
+    // A frame of no length, or of one a clock gone back measured, runs nothing and stops nothing.
+    const uint64_t before = engine.stepCount();
+    engine.Step(-0.5f);
+    engine.Step(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(engine.stepCount(), before);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(engine.stepCount(), before + 1);
 
     // A key pressed in a frame too short for a step reaches the next step, once.
     engine.Step(1.0f / 60.0f);

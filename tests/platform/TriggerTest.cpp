@@ -308,5 +308,26 @@ TEST_F(TriggerTest, ABoxDisabledByAnEntryLeavesInTheNextPass) {
     EXPECT_EQ(Step(), Calls{});
 }
 
+// A box that keeps its size ignores its own object's scale: a unit shrunk to nothing by a jump and growing
+// back meets a trigger exactly where a full-sized one would, entering no later and leaving no sooner.
+TEST_F(TriggerTest, ABoxThatKeepsItsSizeIgnoresItsObjectsScale) {
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "keeps its size" : "scales with its object");
+        Scene scene;
+        scene.Trigger("pad", {0, 0, 0}, Vec3(0.5f));
+        GameObject& near = scene.Trigger("star", {1.0f, 0, 0}, Vec3(0.5f));
+        GameObject& unit = scene.Box("unit", {0, 0, 0}, Vec3(0.8f));
+        unit.GetComponent<BoxCollider>()->keepsSize = keeps;
+        unit.SetLocalScale(Vec3(0.0f));
+        const Calls first = scene.Step();
+        EXPECT_EQ(first, (Calls{"pad enter unit", "unit enter pad"})) << "shrunk to nothing, it still stands on the pad";
+        // Growing in place to twice its size: only a box that scales reaches the star a cell away.
+        unit.SetLocalScale(Vec3(2.0f));
+        const Calls grown = scene.Step();
+        EXPECT_EQ(grown.empty(), keeps);
+        (void)near;
+    }
+}
+
 }  // namespace
 }  // namespace ws

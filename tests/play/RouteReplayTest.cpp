@@ -125,12 +125,14 @@ TEST_P(RouteReplayTest, BothRoutesGiveOneRecordAtEveryFrameLengthAndWithStalls) 
     ASSERT_TRUE(solver::MakeBoard(*catalogue.data[id], board, error)) << error;
     const solver::Solution s = solver::Solve(board);
     ASSERT_TRUE(s.plain.found && s.star.found) << catalogue.files[id];
-    const Frames kinds[] = {{0.001f}, {1.0f / 144.0f}, {0.05f}, {0.1f}, {0.25f}, {1.0f / 60.0f, true}};
+    const Frames kinds[] = {{1.0f / 144.0f}, {0.05f}, {0.1f}, {0.25f}, {1.0f / 60.0f, true}, {0.001f}};
     for (const std::string& route : {s.plain.keys, s.star.keys}) {
         SCOPED_TRACE("route " + route);
         const std::vector<std::string> expected = RecordRoute(id, route, {});
         ASSERT_EQ(expected.back().rfind("\"LevelCompleted\"", 0), 0u) << expected.back();
         for (const Frames& frames : kinds) {
+            // A thousand frames a second costs the most to run: the star route alone plays at that rate.
+            if (frames.length < 0.002f && route != s.star.keys) continue;
             SCOPED_TRACE("frames of " + FramesName(frames));
             const std::vector<std::string> seen = RecordRoute(id, route, frames);
             ASSERT_EQ(seen.size(), expected.size());

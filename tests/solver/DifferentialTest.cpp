@@ -4,6 +4,7 @@
 // or lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <random>
@@ -53,6 +54,8 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, std::mt1
     }
     test::GameBoard game(level, board);
     std::string route;
+    // A step lasts a cell's width at 8 units a second: on wide cells a slide takes that much longer.
+    const double slow = std::max(1.0, static_cast<double>(level.cellSize));
     std::uniform_int_distribution<int> delay(0, 20);
     const auto disagree = [&](const std::string& what) {
         ADD_FAILURE() << what << " after " << (route.empty() ? "the start" : route) << "\nmodel:" << Describe(board, model.state)
@@ -68,16 +71,16 @@ bool PlayBoth(const content::LevelData& level, std::mt19937_64& random, std::mt1
             // The game never comes to rest, or puts two units on one cell: nothing further to compare.
             if (model.result == Result::Endless) {
                 ++tally.endless;
-                return game.Swipe(swipe, 5.0, delay(keys)) ? disagree("the game came to rest") : true;
+                return game.Swipe(swipe, 5.0 * slow, delay(keys)) ? disagree("the game came to rest") : true;
             }
             // The game puts two units on one cell: it loses one of them from its grid, or locks up.
             if (model.result == Result::Fault) {
                 ++tally.faults;
-                const bool rested = game.Swipe(swipe, 5.0, delay(keys));
+                const bool rested = game.Swipe(swipe, 5.0 * slow, delay(keys));
                 return !rested || game.Orphaned() ? true : disagree("the model put two units on one cell");
             }
             // A dead player loses whatever the rest of the board does, and may do for ever.
-            if (!game.Swipe(swipe, model.result == Result::Lost ? 5.0 : 60.0, delay(keys)) && model.result != Result::Lost)
+            if (!game.Swipe(swipe, model.result == Result::Lost ? 5.0 * slow : 60.0 * slow, delay(keys)) && model.result != Result::Lost)
                 return disagree("the game never came to rest");
             ++tally.swipes;
         }

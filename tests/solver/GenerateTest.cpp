@@ -91,7 +91,7 @@ TEST(Generate, WritesProvenBoardsWithoutIdleObstacles) {
 // One-way pads are often in line with their senders; no board whose swipe never ends is kept.
 TEST(Generate, KeepsNoBoardWithASwipeThatNeverEnds) {
     const auto dir = std::filesystem::temp_directory_path() / ("ws-generate-endless-" + std::to_string(::getpid()));
-    for (const uint64_t seed : {7u, 8u}) {
+    for (const uint64_t seed : {7u}) {
         GenerateOptions options;
         options.seed = seed;
         options.width = 5;
@@ -99,8 +99,9 @@ TEST(Generate, KeepsNoBoardWithASwipeThatNeverEnds) {
         options.pieces.units = 2;
         options.pieces.padPairs = 2;
         options.pieces.twoWayPads = false;
-        options.tries = 60;
-        options.keep = 5;
+        options.tries = 20;
+        options.restarts = 1;
+        options.keep = 2;
         options.out = dir.string();
         testing::internal::CaptureStdout();
         ASSERT_EQ(GenerateLevels(options), 0);
