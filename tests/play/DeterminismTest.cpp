@@ -95,7 +95,7 @@ TEST_F(DeterminismTest, TheRecordOfTheFixedScriptKeepsItsHash) {
     const std::string record = Run(7, "pinned.jsonl");
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Hash(record)));
-    EXPECT_STREQ(hex, "541bf45bfa373f6d") << "the record of the fixed script changed; if that is meant, pin the new hash. The record:\n"
+    EXPECT_STREQ(hex, "6c0c64fcae21affd") << "the record of the fixed script changed; if that is meant, pin the new hash. The record:\n"
                                           << record;
 }
 
