@@ -2,6 +2,8 @@
 // every one is busy.
 #include "audio/PlayAudioEffect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -44,9 +46,36 @@ void PlayAudioEffect::ReportPrefabFault(const std::string& what) {
     engine().log().Error("PlayAudioEffect on " + gameObject().Path() + ": " + what + "; no sound effect can play");
 }
 
+PlayAudioEffect::Start* PlayAudioEffect::JoinableStart(const AudioClip* clip) {
+    const double now = engine().time();
+    for (Start& start : starts_) {
+        AudioSource* source = start.source.get();
+        if (start.clip == clip && now - start.time <= sameStartWindow + 1e-6 && source && source->clip.get() == clip && source->isPlaying())
+            return &start;
+    }
+    return nullptr;
+}
+
+// A source taken for a new sound gets back the volume it had before starts joined it.
+void PlayAudioEffect::Restore(AudioSource& source) {
+    std::erase_if(starts_, [&](Start& start) {
+        AudioSource* s = start.source.get();
+        if (s == &source) s->volume = start.volume;
+        return !s || s == &source;
+    });
+}
+
 void PlayAudioEffect::PlayAudioFromPoolSource(const AudioClipPtr& clip) {
     // Without a sound manager nothing has switched effects off.
     if (const SoundManager* sound = SoundManager::instance.get(); sound && sound->audioValue == 0) return;
+    if (!clip) return;
+    // n copies in phase would sound n times the amplitude with a hollow, doubled attack; one copy at the
+    // square root of n is as loud as n sounds that are heard together, and never more than two copies.
+    if (Start* start = JoinableStart(clip.get())) {
+        ++start->count;
+        start->source->volume = start->volume * std::min(2.0f, std::sqrt(static_cast<float>(start->count)));
+        return;
+    }
     AudioSource* chosen = nullptr;
     for (const auto& ref : AudioPool) {
         AudioSource* source = ref.get();
@@ -57,8 +86,10 @@ void PlayAudioEffect::PlayAudioFromPoolSource(const AudioClipPtr& clip) {
     }
     if (!chosen) chosen = CreatePooledSource();
     if (!chosen) return;
+    Restore(*chosen);
     chosen->clip = clip;
     chosen->Play();
+    starts_.push_back({Ref<AudioSource>(chosen), clip.get(), engine().time(), chosen->volume, 1});
 }
 
 void PlayAudioEffect::PlayUnitDeathSound() { PlayAudioFromPoolSource(unitDeathClip); }

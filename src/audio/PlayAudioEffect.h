@@ -1,4 +1,6 @@
 // The level objects' one-shot sounds, played from a pool of reusable sources that grows when all are busy.
+// A clip started again within `sameStartWindow` of its last start is not started twice in phase (a
+// comb-filtered double): the sounding copy is made louder instead.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ public:
     TemplatePtr AudioSourcePrefeb;  // a template whose root carries the AudioSource to copy
     Ref<GameObject> PoolParent;
     int maxStartingSize = 5;
+    double sameStartWindow = 0.05;  // seconds of game time
     std::vector<Ref<AudioSource>> AudioPool;
     AudioClipPtr unitDeathClip;
     AudioClipPtr unitWormHoleClip;
@@ -44,6 +47,18 @@ private:
     AudioSource* CreatePooledSource();
     void ReportPrefabFault(const std::string& what);
 
+    // A start that later starts of the same clip join: its source, and its volume before any of them.
+    struct Start {
+        Ref<AudioSource> source;
+        const AudioClip* clip;
+        double time;
+        float volume;
+        int count;
+    };
+    Start* JoinableStart(const AudioClip* clip);
+    void Restore(AudioSource& source);
+
+    std::vector<Start> starts_;
     bool prefabFaultReported_ = false;  // a broken template is reported once, not on every effect
 };
 

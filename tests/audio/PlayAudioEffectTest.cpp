@@ -1,6 +1,7 @@
 // The sound-effect pool: the switch, the clip of each entry point, growth when busy and reuse order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,10 @@ TEST_F(PlayAudioEffectTest, WithSoundOffNothingPlaysAndThePoolKeepsItsSize) {
 
 TEST_F(PlayAudioEffectTest, ASixthEffectWhileFiveSoundAddsASourceForGood) {
     engine.Step();
-    for (int i = 0; i < 5; ++i) effects.PlaySwitchOnClip();
+    for (int i = 0; i < 5; ++i) {
+        effects.PlaySwitchOnClip();
+        engine.AdvanceSeconds(0.06);  // apart enough to be heard as five
+    }
     EXPECT_EQ(effects.AudioPool.size(), 5u);
     effects.PlayUnitDeathSound();
     ASSERT_EQ(effects.AudioPool.size(), 6u);
@@ -93,7 +97,7 @@ TEST_F(PlayAudioEffectTest, ASixthEffectWhileFiveSoundAddsASourceForGood) {
     EXPECT_TRUE(Pooled(5).isPlaying());
     EXPECT_EQ(Pooled(5).clip->name, "death");
 
-    engine.AdvanceSeconds(1.5);  // every clip (2 s at pitch 2) has ended
+    engine.AdvanceSeconds(1.2);  // every clip (2 s at pitch 2) has ended
     effects.PlayUnitWormHoleSound();
     EXPECT_EQ(effects.AudioPool.size(), 6u);
     EXPECT_EQ(Pooled(0).clip->name, "wormhole");
@@ -101,7 +105,10 @@ TEST_F(PlayAudioEffectTest, ASixthEffectWhileFiveSoundAddsASourceForGood) {
 
 TEST_F(PlayAudioEffectTest, TheEarliestIdleSourceIsReused) {
     engine.Step();
-    for (int i = 0; i < 3; ++i) effects.PlayPlayerOnTeleporterAnimationAudio();
+    for (int i = 0; i < 3; ++i) {
+        effects.PlayPlayerOnTeleporterAnimationAudio();
+        engine.AdvanceSeconds(0.06);
+    }
     Pooled(1).Stop();
     effects.PlayUnitDeathSound();
     EXPECT_EQ(Pooled(1).clip->name, "death");
@@ -129,6 +136,56 @@ TEST_F(PlayAudioEffectTest, AMissingTemplateIsReportedOnceAndPlaysNothing) {
     for (const LogLine& line : log.lines())
         if (line.level == LogLevel::Error) errors.push_back(line.text);
     EXPECT_EQ(errors, std::vector<std::string>{"PlayAudioEffect on Effects: AudioSourcePrefeb is not set; no sound effect can play"});
+}
+
+// Starts of one clip close together are one sound, louder; apart, or of another clip, they are separate.
+TEST_F(PlayAudioEffectTest, TheSameClipStartedAgainWithin50msSoundsOnceLouder) {
+    struct Case {
+        const char* name;
+        double gap;       // seconds between the starts
+        int starts;
+        bool otherClip;   // the later starts play another clip
+        std::size_t plays;
+        float volume;     // of the first source
+    };
+    const Case cases[] = {
+        {"twice at once", 0.0, 2, false, 1, 0.5f * std::sqrt(2.0f)},
+        {"twice 33 ms (two frames) apart", 0.03, 2, false, 1, 0.5f * std::sqrt(2.0f)},
+        {"four at once, no louder than two in phase", 0.0, 4, false, 1, 1.0f},
+        {"nine at once, still no louder than two", 0.0, 9, false, 1, 1.0f},
+        {"twice 60 ms apart", 0.06, 2, false, 2, 0.5f},
+        {"two clips at once", 0.0, 2, true, 2, 0.5f},
+    };
+    engine.Step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.AdvanceSeconds(1.5);  // every clip (2 s at pitch 2) has ended: the first idle source plays
+        const std::size_t before = plays().size();
+        for (int i = 0; i < c.starts; ++i) {
+            if (i > 0 && c.gap > 0) engine.AdvanceSeconds(c.gap);
+            if (c.otherClip && i > 0)
+                effects.PlaySwitchOnClip();
+            else
+                effects.PlayUnitWormHoleSound();
+        }
+        EXPECT_EQ(plays().size() - before, c.plays);
+        EXPECT_EQ(Pooled(0).clip->name, "wormhole");
+        EXPECT_NEAR(static_cast<float>(Pooled(0).volume), c.volume, 1e-5f);
+    }
+}
+
+TEST_F(PlayAudioEffectTest, ASourceMadeLouderGetsItsVolumeBackForItsNextSound) {
+    engine.Step();
+    for (std::size_t i = 0; i < 5; ++i) Pooled(i).volume = 0.5f;
+    effects.PlayUnitWormHoleSound();
+    effects.PlayUnitWormHoleSound();
+    ASSERT_GT(Pooled(0).volume, 0.5f);
+    engine.AdvanceSeconds(1.2);  // the clip (2 s at pitch 2) has ended
+    effects.PlaySwitchOnClip();
+    ASSERT_EQ(Pooled(0).clip->name, "switch");
+    EXPECT_FLOAT_EQ(Pooled(0).volume, 0.5f);
+    ASSERT_EQ(plays().size(), 2u);
+    EXPECT_FLOAT_EQ(plays()[1].volume, 0.5f);
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ void OpenAlAudio::Play(AudioSource& source) {
     v.loop = source.loop;
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferOf(clip)));
     alSourcei(v.source, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v.source, AL_MAX_GAIN, 2.0f);  // a clip started twice at once sounds once, up to twice as loud
     alSourcef(v.source, AL_GAIN, std::max(0.0f, static_cast<float>(source.volume)));
     alSourcef(v.source, AL_PITCH, std::max(0.0f, static_cast<float>(source.pitch)));
     alSourcePlay(v.source);
