@@ -185,6 +185,32 @@ TEST_F(OpenAlAudioTest, MusicStreamsWithoutAGapWhileTheGameIsSlow) {
     EXPECT_LT(wav.peakRaw, 32767);
 }
 
+// Stopped, the music fades out rather than being cut mid-note: the last 30 ms before silence are far
+// quieter than the music was, and the very last samples nearly silent.
+TEST_F(OpenAlAudioTest, StoppedMusicFadesOutWithoutAClick) {
+    AudioSource& music = Source("Music", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));
+    music.loop = true;
+    music.volume = 0.5f;
+    music.Play();
+    // The SoundFont loads on the stream's thread: wait until the music sounds, then let it play on.
+    for (int waited = 0; waited < 300 && !music.isPlaying(); ++waited) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(1200ms);
+    music.Stop();
+    std::this_thread::sleep_for(400ms);
+
+    const test::Wav wav = Heard();
+    const double start = wav.Onset(0.0, 0.005), silent = wav.End(0.0005);
+    ASSERT_GE(start, 0.0) << "no music";
+    ASSERT_GT(silent - start, 0.6);
+    const double playing = wav.Rms(silent - 0.5, silent - 0.1);
+    ASSERT_GT(playing, 0.01);
+    const double last = wav.Rms(silent - 0.03, silent);
+    EXPECT_LT(last, 0.4 * playing) << "cut, not faded: " << last / playing;
+    double lastPeak = 0.0;
+    for (std::size_t i = wav.At(silent - 0.005); i < wav.At(silent); ++i) lastPeak = std::max(lastPeak, std::abs(static_cast<double>(wav.mono[i])));
+    EXPECT_LT(lastPeak, playing) << "a click at the end";
+}
+
 TEST_F(OpenAlAudioTest, WithoutTheSoundFontOneWarningAndNoMusic) {
     Open({.soundFont = "/nonexistent/GeneralUser.sf2"});
     AudioSource& music = Source("Music", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));

@@ -71,7 +71,7 @@ void MusicStream::Stop() {
 }
 
 void MusicStream::SetGainAndPitch(float gain, float pitch) {
-    alSourcef(shared_->source, AL_GAIN, std::max(gain, 0.0f));
+    shared_->SetGain(std::max(gain, 0.0f));
     alSourcef(shared_->source, AL_PITCH, std::max(pitch, 0.0f));
 }
 
@@ -88,6 +88,34 @@ std::vector<std::string> MusicStream::TakeWarnings() {
 void MusicStream::Shared::Warn(std::string text) {
     std::lock_guard lock(mutex);
     warnings.push_back(std::move(text));
+}
+
+void MusicStream::Shared::SetGain(float value) {
+    std::lock_guard lock(gainMutex);
+    gain = value;
+    alSourcef(source, AL_GAIN, gain * fade);
+}
+
+void MusicStream::Shared::SetFade(float value) {
+    std::lock_guard lock(gainMutex);
+    fade = value;
+    alSourcef(source, AL_GAIN, gain * fade);
+}
+
+// Lowers a sounding track to silence in small steps (the mixer ramps between them), then waits one
+// mixer update so that the silence is what is heard when the source stops. Closing cuts it short.
+void MusicStream::Shared::FadeOut() {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return;
+    constexpr auto kStep = std::chrono::milliseconds(5);
+    constexpr int kSteps = static_cast<int>(kFadeOut / kStep);
+    for (int i = 1; i <= kSteps; ++i) {
+        if (quitting()) return;
+        SetFade(1.0f - static_cast<float>(i) / kSteps);
+        std::this_thread::sleep_for(kStep);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // longer than one update of the mixer
 }
 
 bool MusicStream::Shared::quitting() {
@@ -116,10 +144,14 @@ void MusicStream::Shared::Run() {
     }
 }
 
-// Starts the wanted track afresh with a full queue, or stops; what was queued is dropped either way.
+// Fades out what plays, then starts the wanted track afresh with a full queue, or stops; what was
+// queued is dropped either way.
 void MusicStream::Shared::Apply(const Request& request, MidiRenderer* renderer) {
+    FadeOut();
+    if (quitting()) return;  // OpenAL may be closing
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);
+    SetFade(1.0f);
     if (!request.play || !renderer) {
         if (renderer) renderer->Stop();
         if (request.play) failed = true;  // no SoundFont: already said once

@@ -26,6 +26,8 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kBufferFrames = 1024;  // 23 ms a buffer
     static constexpr int kBuffers = 16;         // 372 ms queued ahead: a busy machine may starve the thread
+    // A change of track or a stop fades what plays out over this long, so it never ends in a click.
+    static constexpr std::chrono::milliseconds kFadeOut{60};
     // How long closing waits for the thread before leaving it behind.
     static constexpr std::chrono::milliseconds kCloseWait{500};
 
@@ -70,6 +72,14 @@ private:
         bool quit = false;                 // guarded by mutex
         bool done = false;                 // guarded by mutex: the thread has returned
         std::atomic<bool> failed{false};   // the wanted track cannot play, or has ended
+
+        // The source's gain is the game's volume times the fade, set by either thread under its own lock.
+        std::mutex gainMutex;
+        float gain = 1.0f;  // guarded by gainMutex
+        float fade = 1.0f;  // guarded by gainMutex
+        void SetGain(float value);
+        void SetFade(float value);
+        void FadeOut();
 
         void Run();
         void Apply(const Request& request, MidiRenderer* renderer);
