@@ -97,7 +97,10 @@ std::vector<std::string> RecordRoute(int id, const std::string& route, const Fra
     RunSteps(game, 300, frames, random);  // the pieces rise into place
     std::vector<std::string> record;
     const auto note = [&] {
-        const auto snap = game.Snapshot();
+        auto snap = game.Snapshot();
+        // A display frame may hold several logic steps, so rest is seen a few steps late; a unit the
+        // teleporter lifts goes on rising meanwhile. Its cell and state are the outcome, its height is not.
+        for (auto& unit : snap["board"]["units"]) unit.erase("position");
         record.push_back(snap["gameState"].dump() + " " + snap["board"]["cells"].dump() + " " + snap["board"]["units"].dump() + " " +
                          snap["board"]["stars"].dump() + " " + snap["board"]["teleporter"].dump());
     };
