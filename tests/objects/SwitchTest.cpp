@@ -65,9 +65,11 @@ TEST_F(SwitchTest, EveryEntryTurnsOnAndEveryExitTurnsOffWithTheSoundOnEntryOnly)
     GameObject& second = Unit("Second", {5, 0, 0});
     engine.Step();
 
+    // Four frames a move: a clip started again within 50 ms is heard once, louder, so the entries are
+    // spaced further apart than that to be heard one by one.
     const auto step = [&](GameObject& unit, Vec3 to) {
         unit.SetPosition(to, Motion::Jump);
-        engine.Step();
+        for (int frame = 0; frame < 4; ++frame) engine.Step();
     };
     step(first, {0, 0, 0});
     EXPECT_EQ(calls, (std::vector<std::string>{"on"}));
