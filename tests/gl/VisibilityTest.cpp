@@ -23,7 +23,7 @@
 #include "platform/gl/SceneGather.h"
 #include "platform/gl/ScenePass.h"
 #include "play/PlayHelpers.h"
-#include "solver/Search.h"
+#include "play/ShippedRoutes.h"
 
 namespace ws {
 namespace {
@@ -198,15 +198,8 @@ private:
     std::map<std::string, int> alone_;
 };
 
-Key KeyOfRoute(char c) { return c == 'W' ? Key::W : c == 'A' ? Key::A : c == 'S' ? Key::S : Key::D; }
-
-std::vector<int> ShippedLevelIds() {
-    std::vector<int> ids;
-    const content::Catalogue catalogue = content::LoadCatalogue(content::DefaultLevelsFolder());
-    for (std::size_t i = 0; i < catalogue.data.size(); ++i)
-        if (catalogue.data[i]) ids.push_back(static_cast<int>(i));
-    return ids;
-}
+using play::KeyOfRoute;
+using play::ShippedLevelIds;
 
 void Settle(app::HeadlessGame& game) {
     play::WaitForRest(game);
@@ -234,11 +227,9 @@ TEST(MenuVisibilityTest, TheHomeBoardHidesNothing) {
 
 TEST_P(VisibilityTest, NoPieceIsMoreThanAQuarterHidden) {
     const int id = GetParam();
-    const content::Catalogue catalogue = content::LoadCatalogue(content::DefaultLevelsFolder());
-    solver::Board board;
-    std::string error;
-    ASSERT_TRUE(solver::MakeBoard(*catalogue.data[id], board, error)) << error;
-    const solver::Solution s = solver::Solve(board);
+    play::ShippedLevel level;
+    ASSERT_NO_FATAL_FAILURE(play::SolveShipped(id, level));
+    const solver::Solution& s = level.routes;
     std::vector<std::string> routes{s.plain.keys};
     if (s.star.keys != s.plain.keys) routes.push_back(s.star.keys);
     for (const std::string& route : routes) {
@@ -248,19 +239,18 @@ TEST_P(VisibilityTest, NoPieceIsMoreThanAQuarterHidden) {
         game.Seconds(5.0);  // the pieces rise into place
         Visibility look(game);
         ASSERT_TRUE(look.ok());
-        look.Check(catalogue.files[id] + " at the start");
+        look.Check(level.file + " at the start");
         // After the last swipe the level is finishing: the player is lifted away.
         for (std::size_t i = 0; i + 1 < route.size(); ++i) {
             game.TapKey(KeyOfRoute(route[i]));
             game.Frames(2);
             Settle(game);
-            look.Check(catalogue.files[id] + " after " + route.substr(0, i + 1));
+            look.Check(level.file + " after " + route.substr(0, i + 1));
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, VisibilityTest, ::testing::ValuesIn(ShippedLevelIds()),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param + 1); });
+INSTANTIATE_TEST_SUITE_P(Shipped, VisibilityTest, ::testing::ValuesIn(ShippedLevelIds()), play::LevelTestName);
 
 }  // namespace
 }  // namespace ws

@@ -6,30 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "content/Catalogue.h"
 #include "flow/LevelLoader.h"
 #include "play/PlayHelpers.h"
-#include "solver/Search.h"
+#include "play/ShippedRoutes.h"
 
 namespace ws::play {
 namespace {
-
-std::vector<int> ShippedLevelIds() {
-    std::vector<int> ids;
-    const content::Catalogue catalogue = content::LoadCatalogue(content::DefaultLevelsFolder());
-    for (std::size_t i = 0; i < catalogue.data.size(); ++i)
-        if (catalogue.data[i]) ids.push_back(static_cast<int>(i));
-    return ids;
-}
-
-Key KeyOfRoute(char c) {
-    switch (c) {
-        case 'W': return Key::W;
-        case 'A': return Key::A;
-        case 'S': return Key::S;
-        default: return Key::D;
-    }
-}
 
 // Plays the route from a fresh load of the level; the level must still be in play before the last swipe.
 void Replay(int id, const std::string& route, bool wantStar) {
@@ -55,16 +37,12 @@ class RouteReplayTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(RouteReplayTest, BothRoutesCompleteTheLevel) {
     const int id = GetParam();
-    const content::Catalogue catalogue = content::LoadCatalogue(content::DefaultLevelsFolder());
-    solver::Board board;
-    std::string error;
-    ASSERT_TRUE(solver::MakeBoard(*catalogue.data[id], board, error)) << error;
-    const solver::Solution s = solver::Solve(board);
-    ASSERT_TRUE(s.plain.found) << catalogue.files[id];
-    ASSERT_TRUE(s.star.found) << catalogue.files[id];
+    ShippedLevel level;
+    ASSERT_NO_FATAL_FAILURE(SolveShipped(id, level));
+    const solver::Solution& s = level.routes;
     {
         SCOPED_TRACE("the fewest swipes: " + s.plain.keys);
-        Replay(id, s.plain.keys, board.stars == 0);
+        Replay(id, s.plain.keys, level.board.stars == 0);
     }
     SCOPED_TRACE("the fewest with every star: " + s.star.keys);
     Replay(id, s.star.keys, true);
@@ -122,12 +100,9 @@ std::vector<std::string> RecordRoute(int id, const std::string& route, const Fra
 
 TEST_P(RouteReplayTest, BothRoutesGiveOneRecordAtEveryFrameLengthAndWithStalls) {
     const int id = GetParam();
-    const content::Catalogue catalogue = content::LoadCatalogue(content::DefaultLevelsFolder());
-    solver::Board board;
-    std::string error;
-    ASSERT_TRUE(solver::MakeBoard(*catalogue.data[id], board, error)) << error;
-    const solver::Solution s = solver::Solve(board);
-    ASSERT_TRUE(s.plain.found && s.star.found) << catalogue.files[id];
+    ShippedLevel level;
+    ASSERT_NO_FATAL_FAILURE(SolveShipped(id, level));
+    const solver::Solution& s = level.routes;
     const Frames kinds[] = {{1.0f / 144.0f}, {0.05f}, {0.1f}, {0.25f}, {1.0f / 60.0f, true}, {0.001f}};
     for (const std::string& route : {s.plain.keys, s.star.keys}) {
         SCOPED_TRACE("route " + route);
@@ -144,8 +119,7 @@ TEST_P(RouteReplayTest, BothRoutesGiveOneRecordAtEveryFrameLengthAndWithStalls) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, RouteReplayTest, ::testing::ValuesIn(ShippedLevelIds()),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param + 1); });
+INSTANTIATE_TEST_SUITE_P(Shipped, RouteReplayTest, ::testing::ValuesIn(ShippedLevelIds()), LevelTestName);
 
 }  // namespace
 }  // namespace ws::play
