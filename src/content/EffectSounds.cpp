@@ -37,10 +37,13 @@ Samples Finish(Mix& mix, double peak) {
 }  // namespace
 
 Samples Swipe() {
+    // The game plays the swipe at a random pitch up to 3, so everything of it sits below a third of the
+    // 8 kHz where a whoosh turns to hiss: a low band of noise sweeping up, and a steep roll-off on top.
     Mix mix(0.2);  // the noise has faded out 20 ms before the clip ends
-    mix.Add({.wave = Wave::Noise, .length = 0.18, .from = 900, .to = 3600, .envelope = {.attack = 0.04, .decay = 0.07, .release = 0.05}});
-    mix.Add({.wave = Wave::Noise, .start = 0.02, .length = 0.16, .from = 2200, .to = 5500, .gain = 0.4,
+    mix.Add({.wave = Wave::Noise, .length = 0.18, .from = 450, .to = 1500, .envelope = {.attack = 0.04, .decay = 0.07, .release = 0.05}});
+    mix.Add({.wave = Wave::Noise, .start = 0.02, .length = 0.16, .from = 800, .to = 1900, .gain = 0.35,
              .envelope = {.attack = 0.04, .decay = 0.05, .release = 0.05}});
+    mix.SteepLowPass(kSwipeTop / kSwipeHighestPitch);
     return Finish(mix, kEffectPeak);
 }
 
@@ -59,20 +62,6 @@ Samples BatteryCollect() {
     mix.Add({.wave = Wave::Triangle, .start = 0.13, .length = 0.16, .from = Pitch(79), .to = Pitch(91), .envelope = blip});
     Chime(mix, 96, 0.26, 0.14, 0.05, 0.3);  // C7 on top
     mix.Echo(0.07, 0.2);
-    return Finish(mix, kEffectPeak);
-}
-
-Samples TeleportWin() {
-    Mix mix(1.2);
-    const int arpeggio[] = {72, 76, 79, 81, 84, 88};  // C E G A C E
-    for (int i = 0; i < 6; ++i) {
-        const double start = 0.11 * i;
-        mix.Add({.wave = Wave::Sine, .start = start, .length = 1.2 - start, .from = Pitch(arpeggio[i]), .gain = 0.7,
-                 .envelope = {.attack = 0.01, .decay = 0.3, .release = 0.1}, .vibratoHz = 6.0, .vibratoDepth = 0.004});
-    }
-    mix.Add({.wave = Wave::Soft, .length = 1.2, .from = Pitch(60), .to = Pitch(72), .gain = 0.35,
-             .envelope = {.attack = 0.4, .decay = 0.8, .release = 0.3}, .vibratoHz = 5.0, .vibratoDepth = 0.006});
-    mix.Echo(0.15, 0.3);
     return Finish(mix, kEffectPeak);
 }
 
@@ -139,17 +128,58 @@ Samples SwitchOn() {
     return Finish(mix, kEffectPeak);
 }
 
-Samples TeleportLift() {
-    Mix mix(2.0);
-    const Envelope swell{.attack = 0.6, .decay = 1.2, .release = 0.4};
-    mix.Add({.wave = Wave::Sine, .length = 2.0, .from = Pitch(60), .to = Pitch(84), .envelope = swell, .vibratoHz = 5.0, .vibratoDepth = 0.01});
-    mix.Add({.wave = Wave::Sine, .length = 2.0, .from = Pitch(67), .to = Pitch(91), .gain = 0.5, .envelope = swell, .vibratoHz = 6.0, .vibratoDepth = 0.01});
-    mix.Add({.wave = Wave::Noise, .length = 2.0, .from = 500, .to = 6000, .gain = 0.2, .envelope = {.attack = 0.8, .decay = 0.8, .release = 0.4}});
-    const int sparkles[] = {84, 88, 91, 96};
-    for (int i = 0; i < 4; ++i) Chime(mix, sparkles[i], 0.9 + 0.18 * i, 0.4, 0.1, 0.35);
-    mix.Echo(0.18, 0.3);
-    return Finish(mix, kEffectPeak);
+// The teleporter's win and the unit's lift always start in the same frame: they are the two layers of
+// one sound, made and levelled together. The win is the chime, an arpeggio from C5 up; the lift opens on
+// the C under it, swells upward as the arpeggio dies away and ends in sparkles that carry the arpeggio
+// on. One room (the same echo), one key, one onset, and together they peak as one effect does.
+namespace {
+
+struct TeleportLayers {
+    Samples win, lift;
+};
+
+const TeleportLayers& Teleport() {
+    static const TeleportLayers layers = [] {
+        constexpr double kEcho = 0.15, kFeedback = 0.3;
+        Mix win(1.2);
+        const int arpeggio[] = {72, 76, 79, 81, 84, 88};  // C E G A C E
+        for (int i = 0; i < 6; ++i) {
+            const double start = 0.11 * i;
+            win.Add({.wave = Wave::Sine, .start = start, .length = 1.2 - start, .from = Pitch(arpeggio[i]), .gain = 0.7,
+                     .envelope = {.attack = 0.01, .decay = 0.3, .release = 0.1}, .vibratoHz = 6.0, .vibratoDepth = 0.004});
+        }
+        win.Echo(kEcho, kFeedback);
+
+        Mix lift(2.0);
+        // The C an octave under the arpeggio's first note, struck with it.
+        lift.Add({.wave = Wave::Soft, .length = 0.7, .from = Pitch(60), .gain = 0.35,
+                  .envelope = {.attack = 0.01, .decay = 0.35, .release = 0.1}});
+        const Envelope swell{.attack = 0.7, .decay = 1.2, .release = 0.4};
+        lift.Add({.wave = Wave::Sine, .length = 2.0, .from = Pitch(60), .to = Pitch(84), .gain = 0.8, .envelope = swell,
+                  .vibratoHz = 5.0, .vibratoDepth = 0.01});
+        lift.Add({.wave = Wave::Sine, .length = 2.0, .from = Pitch(67), .to = Pitch(91), .gain = 0.4, .envelope = swell,
+                  .vibratoHz = 6.0, .vibratoDepth = 0.01});
+        lift.Add({.wave = Wave::Noise, .length = 2.0, .from = 500, .to = 6000, .gain = 0.2, .envelope = {.attack = 0.8, .decay = 0.8, .release = 0.4}});
+        const int sparkles[] = {91, 93, 96, 100};  // G A C E: the arpeggio two octaves on
+        for (int i = 0; i < 4; ++i) Chime(lift, sparkles[i], 0.9 + 0.18 * i, 0.4, 0.1, 0.35);
+        lift.Echo(kEcho, kFeedback);
+
+        Mix both(2.0);
+        both.Overlay(lift);
+        both.Overlay(win);
+        const double scale = kEffectPeak / both.Peak();
+        win.Scale(scale);
+        lift.Scale(scale);
+        return TeleportLayers{win.Samples(), lift.Samples()};
+    }();
+    return layers;
 }
+
+}  // namespace
+
+Samples TeleportWin() { return Teleport().win; }
+
+Samples TeleportLift() { return Teleport().lift; }
 
 Samples PlayerDeath() {
     Mix mix(0.9);

@@ -9,6 +9,11 @@ namespace ws::content::sounds {
 
 using Samples = std::vector<int16_t>;  // mono, at synth::kSampleRate
 
+// The swipe plays at a random pitch up to this (the player's input picks it)...
+constexpr double kSwipeHighestPitch = 3.0;
+// ...and even there holds nothing harsh above this many Hz.
+constexpr double kSwipeTop = 8000.0;
+
 Samples Swipe();           // an airy whoosh
 Samples StarCollect();     // a bright two-note chime
 Samples BatteryCollect();  // a rising double blip

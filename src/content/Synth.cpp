@@ -115,12 +115,39 @@ void Mix::LowPass(double cutoffHz) {
     for (float& s : samples_) s = y += a * (s - y);
 }
 
+void Mix::SteepLowPass(double cutoffHz) {
+    // Two biquad sections whose poles lie on the Butterworth circle (Q = 0.541 and 1.307).
+    const double w = kTau * cutoffHz / kSampleRate, cw = std::cos(w), sw = std::sin(w);
+    for (double q : {0.5411961, 1.3065630}) {
+        const double alpha = sw / (2.0 * q), a0 = 1.0 + alpha;
+        const double b0 = (1.0 - cw) / 2.0 / a0, b1 = (1.0 - cw) / a0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (float& s : samples_) {
+            const double x = s, y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            s = static_cast<float>(y);
+        }
+    }
+}
+
 void Mix::Level(double peak) {
+    const double loudest = Peak();
+    if (loudest > 0.0) Scale(peak / loudest);
+}
+
+void Mix::Scale(double factor) {
+    for (float& s : samples_) s *= static_cast<float>(factor);
+}
+
+double Mix::Peak() const {
     float loudest = 0.0f;
     for (float s : samples_) loudest = std::max(loudest, std::abs(s));
-    if (loudest <= 0.0f) return;
-    const float scale = static_cast<float>(peak) / loudest;
-    for (float& s : samples_) s *= scale;
+    return loudest;
+}
+
+void Mix::Overlay(const Mix& other) {
+    const std::size_t n = std::min(samples_.size(), other.samples_.size());
+    for (std::size_t i = 0; i < n; ++i) samples_[i] += other.samples_[i];
 }
 
 std::vector<int16_t> Mix::Samples() const {

@@ -42,8 +42,15 @@ public:
     void Echo(double delay, double feedback);
     // A one-pole low-pass over the whole mix (muffles a thud); twice for a steeper slope.
     void LowPass(double cutoffHz);
+    // A flat fourth-order (Butterworth) low-pass: 24 dB an octave above the cut-off, for a clip that the
+    // game plays faster and must not turn harsh.
+    void SteepLowPass(double cutoffHz);
     // Scales the mix so that its loudest sample is `peak` of full scale.
     void Level(double peak);
+    void Scale(double factor);
+    double Peak() const;  // the loudest sample, as a fraction of full scale
+    // Adds another mix onto this one from its start (as far as this one lasts).
+    void Overlay(const Mix& other);
     std::vector<int16_t> Samples() const;
 
 private:

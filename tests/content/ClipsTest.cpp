@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/Clips.h"
+#include "content/EffectSounds.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/headless/HeadlessServices.h"
@@ -18,12 +19,27 @@
 namespace ws::content {
 namespace {
 
-// Energy in 24 bands spaced evenly in pitch from 60 Hz to 16 kHz, normalised to unit length.
-std::vector<double> BandProfile(const AudioClip& clip) {
+// The power of a clip's samples in each frequency bin of an FFT as long as the clip (zero-padded).
+struct Spectrum {
+    double binHz = 0.0;
+    std::vector<double> power;  // bins 0 .. n/2
+
+    double Between(double fromHz, double toHz) const {
+        double sum = 0.0;
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            const double hz = static_cast<double>(k) * binHz;
+            if (hz >= fromHz && hz < toHz) sum += power[k];
+        }
+        return sum;
+    }
+    double Total() const { return Between(0.0, 1e9); }
+};
+
+Spectrum SpectrumOf(const std::vector<int16_t>& samples, int sampleRate) {
     std::size_t n = 1;
-    while (n < clip.Samples().size()) n *= 2;
+    while (n < samples.size()) n *= 2;
     std::vector<std::complex<double>> x(n);
-    for (std::size_t i = 0; i < clip.Samples().size(); ++i) x[i] = clip.Samples()[i] / 32768.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) x[i] = samples[i] / 32768.0;
     for (std::size_t i = 1, j = 0; i < n; ++i) {  // iterative radix-2 FFT
         std::size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -41,12 +57,20 @@ std::vector<double> BandProfile(const AudioClip& clip) {
             }
         }
     }
+    Spectrum s{.binHz = static_cast<double>(sampleRate) / static_cast<double>(n), .power = std::vector<double>(n / 2 + 1)};
+    for (std::size_t k = 0; k <= n / 2; ++k) s.power[k] = std::norm(x[k]);
+    return s;
+}
+
+// Energy in 24 bands spaced evenly in pitch from 60 Hz to 16 kHz, normalised to unit length.
+std::vector<double> BandProfile(const AudioClip& clip) {
+    const Spectrum spectrum = SpectrumOf(clip.Samples(), clip.sampleRate);
     constexpr int kBands = 24;
     std::vector<double> bands(kBands, 0.0);
-    for (std::size_t k = 1; k < n / 2; ++k) {
-        const double hz = static_cast<double>(k) * clip.sampleRate / static_cast<double>(n);
+    for (std::size_t k = 1; k + 1 < spectrum.power.size(); ++k) {
+        const double hz = static_cast<double>(k) * spectrum.binHz;
         const int band = static_cast<int>(std::floor(kBands * std::log(hz / 60.0) / std::log(16000.0 / 60.0)));
-        if (band >= 0 && band < kBands) bands[band] += std::norm(x[k]);
+        if (band >= 0 && band < kBands) bands[band] += spectrum.power[k];
     }
     double length = 0.0;
     for (double& b : bands) {
@@ -113,6 +137,85 @@ TEST(ClipsTest, EveryEffectIsToldApartByItsSpectrum) {
     for (std::size_t a = 0; a < effects.size(); ++a)
         for (std::size_t b = a + 1; b < effects.size(); ++b)
             EXPECT_LT(Similarity(profiles[a], profiles[b]), 0.97) << effects[a]->name << " sounds like " << effects[b]->name;
+}
+
+// The game plays the swipe at a random pitch up to 3: what lands above 8 kHz there is what the clip holds
+// above a third of that, and it is rolled off, while the whoosh itself stays in the band below.
+TEST(ClipsTest, TheSwipeHoldsNothingHarshEvenAtItsHighestPitch) {
+    const AudioClip& swipe = *Clips().swipe;
+    const Spectrum spectrum = SpectrumOf(swipe.Samples(), swipe.sampleRate);
+    const double top = sounds::kSwipeTop / sounds::kSwipeHighestPitch;  // 2.67 kHz
+    const double total = spectrum.Total();
+    ASSERT_GT(total, 0.0);
+    const auto db = [&](double part) { return 10.0 * std::log10(std::max(part, 1e-12) / total); };
+    EXPECT_LT(db(spectrum.Between(top, 1e9)), -15.0) << "energy above " << sounds::kSwipeTop << " Hz at pitch 3";
+    EXPECT_LT(db(spectrum.Between(1.5 * top, 1e9)), -30.0) << "energy above " << 1.5 * sounds::kSwipeTop << " Hz at pitch 3";
+    EXPECT_GT(db(spectrum.Between(300.0, top)), -1.0) << "the whoosh is not where it should be";
+}
+
+// 10 ms RMS levels of a clip, from its start.
+std::vector<double> Contour(const std::vector<int16_t>& samples, int sampleRate) {
+    const std::size_t window = static_cast<std::size_t>(sampleRate / 100);
+    std::vector<double> out;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + window; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+        out.push_back(std::sqrt(sum / static_cast<double>(window)) / 32768.0);
+    }
+    return out;
+}
+
+// The strongest frequency of a stretch of a clip.
+double LoudestHz(const std::vector<int16_t>& samples, int sampleRate, double from, double to) {
+    const std::vector<int16_t> part(samples.begin() + static_cast<std::ptrdiff_t>(from * sampleRate), samples.begin() + static_cast<std::ptrdiff_t>(to * sampleRate));
+    const Spectrum spectrum = SpectrumOf(part, sampleRate);
+    std::size_t best = 1;
+    for (std::size_t k = 1; k < spectrum.power.size(); ++k)
+        if (spectrum.power[k] > spectrum.power[best]) best = k;
+    return static_cast<double>(best) * spectrum.binHz;
+}
+
+// The teleporter's win and the unit's lift always start in the same frame, so they must be heard as one
+// sound: struck together, on the same note, peaking as one effect does, and one unbroken swell rather
+// than a sound and a second one after a gap.
+TEST(ClipsTest, TheTwoTeleportSoundsAreHeardAsOne) {
+    const AudioClip& win = *Clips().teleportWin;
+    const AudioClip& lift = *Clips().teleportLift;
+    ASSERT_EQ(win.sampleRate, lift.sampleRate);
+    const int rate = win.sampleRate;
+    std::vector<int> both(std::max(win.Samples().size(), lift.Samples().size()), 0);
+    for (std::size_t i = 0; i < win.Samples().size(); ++i) both[i] += win.Samples()[i];
+    for (std::size_t i = 0; i < lift.Samples().size(); ++i) both[i] += lift.Samples()[i];
+    int peak = 0;
+    for (int s : both) peak = std::max(peak, std::abs(s));
+    EXPECT_LT(peak, 32767 / 2 + 64) << "together louder than one effect, -6 dBFS";
+
+    // Each layer is under way within 15 ms of the other: -30 dB under the pair's peak.
+    const auto onset = [&](const std::vector<int16_t>& samples) {
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (std::abs(samples[i]) > peak / 32) return static_cast<double>(i) / rate;
+        return 1e9;
+    };
+    EXPECT_LT(onset(win.Samples()), 0.015);
+    EXPECT_LT(onset(lift.Samples()), 0.015) << "the lift starts after the win";
+
+    // Both open on a C (the win an octave over the lift): the same pitch class, not two keys.
+    const auto pitchClass = [](double hz) { return static_cast<int>(std::lround(12.0 * std::log2(hz / 261.63))) % 12; };
+    EXPECT_EQ(pitchClass(LoudestHz(win.Samples(), rate, 0.0, 0.1)), 0);
+    EXPECT_EQ(pitchClass(LoudestHz(lift.Samples(), rate, 0.0, 0.1)), 0);
+
+    // One swell: the pair's loudness never dips 12 dB under what it was before and comes back up after, as
+    // a sound followed by a second one would.
+    std::vector<int16_t> sum(both.size());
+    for (std::size_t i = 0; i < both.size(); ++i) sum[i] = static_cast<int16_t>(std::clamp(both[i], -32768, 32767));
+    const std::vector<double> contour = Contour(sum, rate);
+    std::vector<double> after(contour.size() + 1, 0.0);
+    for (std::size_t w = contour.size(); w-- > 0;) after[w] = std::max(after[w + 1], contour[w]);
+    double before = 0.0;
+    for (std::size_t w = 0; w < contour.size(); ++w) {
+        before = std::max(before, contour[w]);
+        EXPECT_GE(4.0 * contour[w], std::min(before, after[w])) << "a gap at " << w * 10 << " ms";
+    }
 }
 
 TEST(ClipsTest, SynthesisIsTheSameEveryRun) {
