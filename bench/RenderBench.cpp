@@ -1,6 +1,6 @@
 // How long the GL renderer takes to draw a frame at 414 x 736 on the largest level while its units
 // slide (every measured frame has units moving), and on the menu at rest: the median and the 99th
-// percentile of the draws, each timed to glFinish. Run under Xvfb or SDL's offscreen driver; on this
+// percentile of the draws, each timed to glFinish. WS_PICTURES=FOLDER writes the frames it draws there. Run under Xvfb or SDL's offscreen driver; on this
 // project's machines that is Mesa's software rasteriser.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GameBench.h"
@@ -118,8 +119,34 @@ void MenuAtRest(benchmark::State& state) {
     Report(state, s.ms);
 }
 
+// The frames the benchmarks draw, as pictures to look at beside the figures: the menu, and the largest
+// level at rest and mid-slide.
+bool WritePictures(const std::string& folder) {
+    if (!MakeContext()) return false;
+    auto renderer = ws::CreateGlRenderer();
+    ws::app::HeadlessGame game(ws::app::GameOptions{});
+    ws::bench::WarmUp(game);
+    bool ok = renderer->WritePng(game.engine(), folder + "/menu.png", 414, 736);
+    const int level = LargestLevel(game);
+    ws::bench::LoadAndSettle(game, level);
+    ok = renderer->WritePng(game.engine(), folder + "/largest.png", 414, 736) && ok;
+    int turn = 0;
+    while (!ws::bench::BoardMoving(game)) ws::bench::StartSlide(game, level, turn);
+    game.Frames(6);
+    return renderer->WritePng(game.engine(), folder + "/largest-sliding.png", 414, 736) && ok;
+}
+
 }  // namespace
 
 BENCHMARK(LargestLevelWhileSliding)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MenuAtRest)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK_MAIN();
+
+// WS_PICTURES=FOLDER: write the pictures there first.
+int main(int argc, char** argv) {
+    if (const char* folder = std::getenv("WS_PICTURES"); folder && *folder && !WritePictures(folder)) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace ws::mesh {
 
@@ -69,6 +71,49 @@ void RoundedBox(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, fl
     }
 }
 
+void FloorBlock(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, float material) {
+    radius = std::min({radius, half.x, half.y, half.z});
+    const Vec3 core = half - Vec3(radius);
+    const float top = center.y + core.y, bottom = center.y - half.y;
+    // The outline about the vertical: each corner of the core turned through a quarter in `steps`.
+    std::vector<std::pair<Vec2, Vec2>> outline;  // core corner, outward direction
+    const Vec2 corners[] = {{core.x, core.z}, {-core.x, core.z}, {-core.x, -core.z}, {core.x, -core.z}};
+    for (int c = 0; c < 4; ++c)
+        for (int s = 0; s <= steps; ++s) {
+            const float a = 0.5f * kPi * (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(steps));
+            outline.push_back({corners[c], {std::cos(a), std::sin(a)}});
+        }
+    const auto n = static_cast<uint32_t>(outline.size());
+    // Rings from the edge of the flat top (tilt 0) to the vertical (tilt a quarter), then the bottom.
+    const auto ring = [&](float tilt, float y, bool side) {
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        for (const auto& [corner, out] : outline) {
+            const Vec2 p = corner + out * (radius * std::sin(tilt));
+            const float h = side ? y : top + radius * std::cos(tilt);
+            const Vec3 normal = side ? Vec3(out.x, 0, out.y) : Vec3(out.x * std::sin(tilt), std::cos(tilt), out.y * std::sin(tilt));
+            Add(m, {center.x + p.x, h, center.z + p.y}, normal, material);
+        }
+        return base;
+    };
+    const auto band = [&](uint32_t a, uint32_t b) {
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t j = (i + 1) % n;
+            if (m.vertices[a + i].position != m.vertices[a + j].position) Tri(m, a + i, a + j, b + j);
+            Tri(m, a + i, b + j, b + i);
+        }
+    };
+    uint32_t previous = ring(0.0f, 0, false);
+    // The flat top: the core's own corners.
+    Tri(m, previous, previous + static_cast<uint32_t>(steps + 1), previous + static_cast<uint32_t>(2 * (steps + 1)));
+    Tri(m, previous, previous + static_cast<uint32_t>(2 * (steps + 1)), previous + static_cast<uint32_t>(3 * (steps + 1)));
+    for (int k = 1; k <= steps; ++k) {
+        const uint32_t next = ring(0.5f * kPi * static_cast<float>(k) / static_cast<float>(steps), 0, false);
+        band(previous, next);
+        previous = next;
+    }
+    const uint32_t edge = ring(0.5f * kPi, top, true), foot = ring(0.5f * kPi, bottom, true);
+    band(edge, foot);
+}
 
 // Each consecutive pair of profile points is a band; repeat a point with another normal for a crease.
 void Revolve(MeshData& m, Vec3 center, const std::vector<Profile>& profile, int segments, float material) {

@@ -63,12 +63,9 @@ float Lit(float facing) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || facing <= 0.0) return facing > 0.0 ? 1.0 : 0.0;
     float bias = 0.0008 + 0.002 * (1.0 - facing);
-    // Four filtered taps half a texel apart: each compares 2 x 2 texels, so 16 in all.
-    float sum = 0.0;
-    for (int x = 0; x < 2; ++x)
-        for (int y = 0; y < 2; ++y)
-            sum += texture(uShadow, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * uShadowTexel * 1.5, p.z - bias));
-    return sum * 0.25;
+    // Two filtered taps across a texel: each compares 2 x 2 texels.
+    vec2 d = vec2(0.75, -0.25) * uShadowTexel;
+    return 0.5 * (texture(uShadow, vec3(p.xy + d, p.z - bias)) + texture(uShadow, vec3(p.xy - d, p.z - bias)));
 }
 void main() {
     if (uUnlit > 0.5) {
