@@ -9,6 +9,8 @@ namespace {
 
 enum class Status : uint8_t { Resting, Moving, Dead, Lifted };
 
+constexpr int kWatchAfter = 32;  // passes before a slide is watched for going round: longer than any plain slide
+
 constexpr uint8_t kFree = 0, kBlocked = 1, kUnit = 2;  // the grid's cell values
 
 struct Mover {
@@ -22,6 +24,7 @@ struct Mover {
 struct Sent {
     uint8_t unit;
     uint16_t from, pad, end;
+    bool operator==(const Sent&) const = default;
 };
 
 struct Event {
@@ -30,6 +33,19 @@ struct Event {
     uint32_t trigger;
     uint16_t cell;
     bool operator<(const Event& o) const { return first != o.first ? first < o.first : second < o.second; }
+    bool operator==(const Event&) const = default;
+};
+
+// All that a pass starts from. The passes are a function of it, so a slide that comes back to one it
+// was in before goes round for ever.
+struct PassStart {
+    State s;
+    std::array<Status, kMaxUnits> status{};
+    std::array<std::array<uint16_t, 2>, kMaxUnits> inside{};
+    std::array<bool, 8> playerInside{};
+    std::vector<uint8_t> cells;
+    std::vector<Sent> pending;
+    std::vector<Event> dying;
 };
 
 }  // namespace
@@ -52,6 +68,7 @@ struct Rules::Slide {
     std::vector<int32_t> cellAtRow;            // the reverse: per place, the cell
     std::vector<uint64_t> marks;               // one bit per place of a resting unit, for the sweep
     std::vector<uint8_t> unitAt;               // per cell: the resting unit marked there
+    PassStart seen;                            // the start of an earlier pass of a long slide
 
     explicit Slide(const Board& board) : b(board), unitCount(static_cast<int>(board.units.size())) {
         cells.resize(b.cells());
@@ -77,6 +94,24 @@ struct Rules::Slide {
         dying.reserve(16);
         leaving.reserve(16);
         events.reserve(64);
+        seen.cells.resize(b.cells());
+        seen.pending.reserve(kMaxUnits);
+        seen.dying.reserve(16);
+    }
+
+    void Remember() {
+        seen.s = s;
+        seen.status = status;
+        seen.inside = inside;
+        seen.playerInside = playerInside;
+        std::copy(cells.begin(), cells.end(), seen.cells.begin());
+        seen.pending.assign(pending.begin(), pending.end());
+        seen.dying.assign(dying.begin(), dying.end());
+    }
+
+    bool Repeats() const {
+        return s == seen.s && status == seen.status && inside == seen.inside && playerInside == seen.playerInside && cells == seen.cells &&
+               pending == seen.pending && dying == seen.dying;
     }
 
     void Begin(const State& state) {
@@ -382,7 +417,21 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
     Slide& sl = *slide_;
     sl.Begin(state);
     Outcome out;
+    // A slide that runs long is watched for a return to where an earlier pass started (Brent's way:
+    // the pass remembered moves on at each power of two), so a ring of pads is known long before the limit.
+    int remembered = 0, period = 1;
     for (;;) {
+        if (out.passes >= kWatchAfter) {
+            if (remembered > 0 && sl.Repeats()) {
+                out.result = Result::Endless;
+                return out;
+            }
+            if (out.passes - remembered >= period || remembered == 0) {
+                sl.Remember();
+                remembered = out.passes;
+                period *= 2;
+            }
+        }
         sl.Sweep(swipe);
         // The trigger pass of the frame this pass was swept in: units sent on and units that died in the
         // last pass, or on its last steps.

@@ -65,7 +65,7 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
     const uint64_t limit = StateLimit(limits, packer.words());
     out.stateLimit = limit;
 
-    StateSet seen(packer.words(), std::min<uint64_t>(limit, 1 << 16));
+    StateSet seen(packer.words(), std::min<uint64_t>(limit, 1 << 10));  // grows as it fills: most searches are small
     Trail trail;
     uint64_t key[Packer::kMaxWords];
     packer.Pack(start.state, key);
