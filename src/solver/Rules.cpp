@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace ws::solver {
 
@@ -65,23 +66,32 @@ struct Rules::Slide {
     std::vector<Event> events;
     std::array<std::vector<int32_t>, 4> next;  // per swipe, per cell: the cell a step leads to, or -1 off the board
     std::vector<int32_t> rowOrder;             // per cell: its place reading rows from the bottom, each from the left
-    std::vector<int32_t> cellAtRow;            // the reverse: per place, the cell
+    std::vector<int32_t> cellPlace;            // per cell: the cell itself, for sweeps by columns
     std::vector<uint64_t> marks;               // one bit per place of a resting unit, for the sweep
-    std::vector<uint8_t> unitAt;               // per cell: the resting unit marked there
+    std::vector<uint8_t> unitAt;               // per place: the resting unit marked there
+    std::array<uint8_t, kMaxUnits> moves{};    // per unit: one bit per swipe it may step in
+    std::vector<uint8_t> quiet;                // per cell: 1 when no piece there has a volume
     PassStart seen;                            // the start of an earlier pass of a long slide
 
     explicit Slide(const Board& board) : b(board), unitCount(static_cast<int>(board.units.size())) {
         cells.resize(b.cells());
         rowOrder.resize(b.cells());
-        cellAtRow.resize(b.cells());
+        cellPlace.resize(b.cells());
         marks.assign((b.cells() + 63) / 64, 0);
         unitAt.assign(b.cells(), 0);
+        for (int u = 0; u < unitCount; ++u) {
+            const UnitPiece& p = b.units[u];
+            moves[u] = static_cast<uint8_t>((p.up ? 1 << static_cast<int>(Swipe::Up) : 0) | (p.down ? 1 << static_cast<int>(Swipe::Down) : 0) |
+                                            (p.left ? 1 << static_cast<int>(Swipe::Left) : 0) | (p.right ? 1 << static_cast<int>(Swipe::Right) : 0));
+        }
+        quiet.resize(b.cells());
+        for (int c = 0; c < b.cells(); ++c) quiet[c] = b.triggerBegin[c] == b.triggerBegin[c + 1];
         for (auto& n : next) n.assign(b.cells(), -1);
         for (int x = 0; x < b.width; ++x) {
             for (int y = 0; y < b.height; ++y) {
                 const int c = b.Cell(x, y);
                 rowOrder[c] = y * b.width + x;
-                cellAtRow[y * b.width + x] = c;
+                cellPlace[c] = c;
                 if (y + 1 < b.height) next[static_cast<int>(Swipe::Up)][c] = b.Cell(x, y + 1);
                 if (y > 0) next[static_cast<int>(Swipe::Down)][c] = b.Cell(x, y - 1);
                 if (x > 0) next[static_cast<int>(Swipe::Left)][c] = b.Cell(x - 1, y);
@@ -255,7 +265,7 @@ struct Rules::Slide {
     // --- the engine's reports: the pairs of one kind in one frame, in its order ---
 
     void Collect(std::vector<Event>& out, uint8_t u, uint16_t cell, bool skipPad = false) const {
-        if (cell == kNoCell) return;
+        if (cell == kNoCell || b.triggerBegin[cell] == b.triggerBegin[cell + 1]) return;
         const int uo = UnitOrder(u);
         for (uint32_t i = b.triggerBegin[cell]; i < b.triggerBegin[cell + 1]; ++i) {
             const Trigger& t = b.triggers[i];
@@ -314,36 +324,79 @@ struct Rules::Slide {
         // The resting units marked by their place in the sweep, then read back in order.
         std::array<uint8_t, kMaxUnits> order;
         int n = 0;
+        const int32_t* placeOf = ascending ? cellPlace.data() : rowOrder.data();
         for (int u = 0; u < unitCount; ++u) {
             if (status[u] != Status::Resting) continue;
-            const int c = s.unit[u], place = ascending ? c : rowOrder[c];
+            const int c = s.unit[u], place = placeOf[c];
             marks[place >> 6] |= uint64_t{1} << (place & 63);
-            unitAt[c] = static_cast<uint8_t>(u);
+            unitAt[place] = static_cast<uint8_t>(u);
             ++n;
         }
         const int words = static_cast<int>(marks.size());
-        for (int k = 0, w = ascending ? 0 : words - 1; w >= 0 && w < words; w += ascending ? 1 : -1) {
+        for (int k = 0, w = ascending ? 0 : words - 1; k < n; w += ascending ? 1 : -1) {
             for (uint64_t bits = marks[w]; bits; ++k) {
                 const int bit = ascending ? std::countr_zero(bits) : 63 - std::countl_zero(bits);
                 bits &= ~(uint64_t{1} << bit);
-                const int place = w * 64 + bit;
-                order[k] = unitAt[ascending ? place : cellAtRow[place]];
+                order[k] = unitAt[w * 64 + bit];
             }
             marks[w] = 0;
-            if (k == n) break;
         }
+        const uint8_t way = uint8_t{1} << static_cast<int>(swipe);
         const int32_t* step = next[static_cast<int>(swipe)].data();
         uint8_t* grid = cells.data();
         for (int i = 0; i < n; ++i) {
             const uint8_t u = order[i];
-            const UnitPiece& piece = b.units[u];
-            const bool may = swipe == Swipe::Up ? piece.up : swipe == Swipe::Down ? piece.down : swipe == Swipe::Left ? piece.left : piece.right;
             const int c = s.unit[u], to = step[c];
-            if (!may || to < 0 || grid[to] != kFree) continue;
+            if (!(moves[u] & way) || to < 0 || grid[to] != kFree) continue;
             grid[c] = kFree;
             status[u] = Status::Moving;
             movers.push_back({u, static_cast<uint16_t>(c), static_cast<uint16_t>(to), true});
         }
+    }
+
+    // No unit steps into or out of a volume: the pass tells nobody anything.
+    bool Quiet() const {
+        for (const Mover& m : movers)
+            if (!quiet[m.from] || !quiet[m.to]) return false;
+        return true;
+    }
+
+    // A quiet pass with nothing else to tell, and the quiet passes after it, at once. Until a unit
+    // steps into a volume nobody hears anything, and every unit keeps stepping until it is stopped: a
+    // unit nearer the far edge steps first, so a train moves as one, and each unit ends up where the
+    // cells ahead of it and the units ahead of it stop it. The passes made, at least one; `still` when
+    // every unit came to its stop, so that the next pass would find nobody to move.
+    int Glide(Swipe swipe, bool& still) {
+        const int32_t* step = next[static_cast<int>(swipe)].data();
+        std::array<uint8_t, kMaxUnits> run{};
+        int passes = INT32_MAX, longest = 0;
+        // The movers are in sweep order, so the units ahead in a line have found their stops first.
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            int c = movers[i].to, d = 1, heard = INT32_MAX;
+            for (int n = step[c]; n >= 0 && cells[n] == kFree; n = step[c]) {
+                c = n;
+                ++d;
+                if (!quiet[c] && heard == INT32_MAX) heard = d;
+            }
+            cells[c] = kUnit;  // for now: where the unit would stop, in the way of the units behind it
+            movers[i].to = static_cast<uint16_t>(c);
+            run[i] = static_cast<uint8_t>(std::min(d, 255));
+            passes = std::min(passes, heard - 1);
+            longest = std::max(longest, d);
+        }
+        still = passes >= longest;
+        passes = std::min(passes, longest);
+        for (const Mover& m : movers) cells[m.to] = kFree;
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            const Mover& m = movers[i];
+            int c = m.from;
+            for (int k = std::min<int>(run[i], passes); k > 0; --k) c = step[c];
+            inside[m.unit] = {static_cast<uint16_t>(c), kNoCell};
+            cells[c] = kUnit;
+            s.unit[m.unit] = static_cast<uint16_t>(c);
+            status[m.unit] = Status::Resting;
+        }
+        return passes;
     }
 
     void Step() {
@@ -435,7 +488,8 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
         sl.Sweep(swipe);
         // The trigger pass of the frame this pass was swept in: units sent on and units that died in the
         // last pass, or on its last steps.
-        if (!sl.pending.empty() || !sl.dying.empty()) sl.Arrived(sl.pending);
+        const bool told = !sl.pending.empty() || !sl.dying.empty();
+        if (told) sl.Arrived(sl.pending);
         if (sl.movers.empty()) {
             while (!sl.dying.empty()) sl.ReportDeaths();
             break;
@@ -443,6 +497,16 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
         if (++out.passes > passLimit_) {
             out.result = Result::Endless;
             return out;
+        }
+        if (!told && sl.Quiet()) {
+            bool still = false;
+            out.passes += sl.Glide(swipe, still) - 1;
+            if (out.passes > passLimit_) {
+                out.result = Result::Endless;
+                return out;
+            }
+            if (still) break;
+            continue;
         }
         sl.Step();
         if (sl.won || sl.lost || sl.fault) break;

@@ -36,6 +36,15 @@ int Packer::mostUnits() const {
 }
 
 void Packer::Pack(const State& s, uint64_t* out) const {
+    if (bits_ <= 64) {  // most boards: one word, packed from the top field down
+        const auto cells = static_cast<uint64_t>(board_.cells());
+        uint64_t v = s.batteries;
+        v = v << board_.stars | s.stars;
+        v = v << board_.wallCells.size() | s.walls;
+        for (std::size_t u = board_.units.size(); u-- > 0;) v = v << cellBits_ | (s.unit[u] == kNoCell ? cells : s.unit[u]);
+        out[0] = v;
+        return;
+    }
     std::fill(out, out + words(), 0);
     int at = 0;
     const auto cells = static_cast<uint64_t>(board_.cells());
@@ -48,6 +57,24 @@ void Packer::Pack(const State& s, uint64_t* out) const {
 void Packer::Unpack(const uint64_t* in, State& s) const {
     s = State{};
     s.unit.fill(kNoCell);
+    if (bits_ <= 64) {
+        const auto cells = static_cast<uint64_t>(board_.cells());
+        const uint64_t cellMask = (uint64_t{1} << cellBits_) - 1;
+        uint64_t v = in[0];
+        for (std::size_t u = 0; u < board_.units.size(); ++u, v >>= cellBits_) {
+            const uint64_t c = v & cellMask;
+            s.unit[u] = c == cells ? kNoCell : static_cast<uint16_t>(c);
+        }
+        const auto low = [&v](int width) {
+            const uint64_t field = width >= 64 ? v : v & ((uint64_t{1} << width) - 1);
+            v = width >= 64 ? 0 : v >> width;
+            return field;
+        };
+        s.walls = low(static_cast<int>(board_.wallCells.size()));
+        s.stars = static_cast<uint32_t>(low(board_.stars));
+        s.batteries = static_cast<uint32_t>(low(board_.batteries));
+        return;
+    }
     int at = 0;
     const auto cells = static_cast<uint64_t>(board_.cells());
     for (std::size_t u = 0; u < board_.units.size(); ++u) {
