@@ -54,7 +54,8 @@ GameClips MakeClips() {
     c.playerDeath = Effect("player-death", 0.9, sounds::PlayerDeath);
     c.starSuccess = Effect("star-success", 0.8, sounds::StarSuccess);
     c.starFail = Effect("star-fail", 0.8, sounds::StarFail);
-    c.music = {Track("drift", 64.0), Track("circuit", 72.0), Track("glow", 56.0)};
+    // Bars times beats a bar at their tempo.
+    c.music = {Track("drift", 28 * 4 * 60.0 / 90), Track("circuit", 26 * 4 * 60.0 / 84), Track("glow", 32 * 3 * 60.0 / 90)};
     return c;
 }
 

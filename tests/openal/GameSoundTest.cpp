@@ -115,16 +115,18 @@ TEST_F(GameSoundTest, MenuSwipeAndStarAreHeardAndTheSwitchesSilenceThem) {
 
     // The file starts when the device opens, while the game is made, before frame 0; the click of the
     // play block tells how long before.
-    constexpr double kOverMusic = 3.0;
+    // A sound counts when its 10 ms are 3 times the 0.4 s before and louder than the music's own onsets.
+    constexpr double kOverMusic = 3.0, kEffectLevel = 0.06;
     const double making = std::chrono::duration<double>(start_ - opening_).count();
     // A sound played in frame F is heard from the frame's wall time on (the frame numbers the record
-    // gives count from 1, after the first step).
+    // gives count from 1, after the first step). The device starts writing a little after it opens,
+    // so the click is looked for from somewhat before.
     auto ranAt = [&](int frame) { return ran_.at(static_cast<std::size_t>(frame - 1)); };
-    const double click = wav.Rise(ranAt(button), ranAt(button) + making + 0.2, kOverMusic);
+    const double click = wav.Rise(ranAt(button) - 0.1, ranAt(button) + making + 0.2, kOverMusic, kEffectLevel);
+    ASSERT_GT(click, 0.0) << "no click of the play block";
     const double offset = click - ranAt(button);
-    ASSERT_GE(offset, 0.0) << "no click of the play block";
     auto at = [&](int frame) { return offset + ranAt(frame); };
-    auto heard = [&](int frame) { return wav.Rise(at(frame) - 0.15, at(frame) + 0.3, kOverMusic); };
+    auto heard = [&](int frame) { return wav.Rise(at(frame) - 0.15, at(frame) + 0.3, kOverMusic, kEffectLevel); };
 
     EXPECT_GT(wav.Rms(0.3, at(button) - 0.1), 0.005) << "music on the menu from the start";
     EXPECT_NEAR(heard(swipe), at(swipe), 0.08) << "the swipe; the click at " << click << " s";

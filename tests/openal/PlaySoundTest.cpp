@@ -77,29 +77,42 @@ TEST(PlaySoundTest, TheProgramSoundsAsItsRecordSays) {
     const test::Wav wav = test::ReadWav((folder / "heard.wav").string());
     ASSERT_GT(wav.seconds(), 10.0);
 
-    // Each wait of the script ends on a window frame, a little after the record's, so the swipe is looked
-    // for within a few frames of the click; the star follows the swipe by the units' own motion, which
-    // both runs time alike.
-    constexpr double kOverMusic = 3.0;
-    const double heardClick = wav.Rise(click, wav.seconds(), kOverMusic);
+    // The window's game runs on the wall clock, except that a frame longer than the game lets one be (a
+    // level loading on a busy machine) is cut short: from then on the program is behind the record, never
+    // ahead of it. So each sound is waited for from the earliest the record allows, and no later one is
+    // placed by the record alone: a heard sound anchors the next, and the star is timed from the swipe,
+    // with no script wait between them, only the units' own motion, which both runs time alike.
+    // A sound counts when its 10 ms are 3 times the 0.4 s before and louder than the music's own onsets.
+    constexpr double kOverMusic = 3.0, kEffectLevel = 0.06;
+    auto rise = [&](double from, double to) { return wav.Rise(from, to, kOverMusic, kEffectLevel); };
+    const double end = wav.seconds();
+    const double heardClick = rise(click - 0.1, end);
     ASSERT_GT(heardClick, 0.0) << "no click of the play block";
     const double offset = heardClick - click;
-    auto heard = [&](double t) { return wav.Rise(offset + t - 0.15, offset + t + 0.3, kOverMusic); };
 
     EXPECT_GT(wav.Rms(0.3, heardClick - 0.1), 0.005) << "music on the menu from the start";
-    const double heardSwipe = heard(swipe);
-    EXPECT_NEAR(heardSwipe, offset + swipe, 0.2) << "the swipe";
-    EXPECT_NEAR(wav.Rise(heardSwipe + star - swipe - 0.15, heardSwipe + star - swipe + 0.3, kOverMusic), heardSwipe + star - swipe, 0.08)
-        << "the star";
+    const double heardSwipe = rise(offset + swipe - 0.1, end);
+    ASSERT_GT(heardSwipe, 0.0) << "no swipe";
+    const double heardStar = rise(heardSwipe + star - swipe - 0.15, end);
+    EXPECT_NEAR(heardStar, heardSwipe + star - swipe, 0.08) << "the star, after the swipe heard at " << heardSwipe << " s";
 
-    // The window's frames run a little slower than the record's, so the script's last steps are placed
-    // by the file's own end: the script waits 1 s after the music goes off, and quits.
+    // The last sound heard is the play block's click on the way to the settings (the sound goes off on
+    // that page); after it only music, though the record holds the muted swipe and clicks.
     const double mutedSwipe = RecordTime(sounds, "swipe", back + 3.0);
-    ASSERT_GT(mutedSwipe, back) << "the muted swipe is in the record";
-    const double end = wav.seconds();
-    EXPECT_LT(wav.Rise(offset + mutedSwipe - 0.25, end, kOverMusic), 0.0) << "an effect heard with the sound off";
-    EXPECT_GT(wav.Rms(end - 2.2, end - 1.4), 0.003) << "music plays on with the effects off";
-    EXPECT_LT(wav.Rms(end - 0.7, end), 1e-3) << "music after the music switch went off";
+    const double lastClick = RecordTime(sounds, "button-play", back);
+    const double musicOff = RecordTime(sounds, "button-toggle");
+    ASSERT_GT(mutedSwipe, lastClick) << "the muted swipe is in the record";
+    ASSERT_GT(musicOff, mutedSwipe);
+    const double heardLastClick = rise(std::max(heardStar, 0.0) + lastClick - star - 0.1, end);
+    ASSERT_GT(heardLastClick, 0.0) << "no click on the way to the settings";
+    EXPECT_LT(rise(heardLastClick + 0.3, end), 0.0) << "an effect heard with the sound off";
+
+    // The music switch goes off 1 s of game time before the script quits: the music fades out there, and
+    // the file ends in silence at least that long, less the fade.
+    const double heardEnd = wav.End(1e-3);
+    EXPECT_GT(heardEnd, heardLastClick + musicOff - lastClick - 0.1) << "the music stopped before its switch went off";
+    EXPECT_GT(end - heardEnd, 0.8) << "music after the music switch went off";
+    EXPECT_GT(wav.Rms(heardEnd - 1.2, heardEnd - 0.2), 0.003) << "music plays on with the effects off";
     EXPECT_LT(wav.peakRaw, 32767) << "a sample at full scale";
     fs::remove_all(folder);
 }

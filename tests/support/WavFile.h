@@ -34,12 +34,11 @@ struct Wav {
         for (std::size_t i = a + 1; i < b; ++i) n += mono[i - 1] < 0.0f && mono[i] >= 0.0f;
         return b > a ? n * sampleRate / static_cast<double>(b - a) : 0.0;
     }
-    // The first time in [from, to] at which a 10 ms window is `ratio` times as loud as the 0.4 s before
-    // `from` (an effect starting over music); negative if none.
-    double Rise(double from, double to, double ratio) const {
-        const double before = std::max(Rms(from - 0.4, from), 0.002);
+    // The first time in [from, to] at which a 10 ms window is `ratio` times as loud as the 0.4 s before it
+    // (an effect starting over music) and louder than `floor`; negative if none.
+    double Rise(double from, double to, double ratio, double floor = 0.0) const {
         for (double t = from; t + 0.01 <= std::min(to, seconds()); t += 0.005)
-            if (Rms(t, t + 0.01) > ratio * before) return t;
+            if (Rms(t, t + 0.01) > std::max(ratio * std::max(Rms(t - 0.4, t), 0.002), floor)) return t;
         return -1.0;
     }
     // The last time at which a 10 ms window is louder than `rms`; negative if none.

@@ -93,13 +93,13 @@ void MusicStream::Shared::Warn(std::string text) {
 void MusicStream::Shared::SetGain(float value) {
     std::lock_guard lock(gainMutex);
     gain = value;
-    alSourcef(source, AL_GAIN, gain * fade);
+    alSourcef(source, AL_GAIN, gain * fade * kLevel);
 }
 
 void MusicStream::Shared::SetFade(float value) {
     std::lock_guard lock(gainMutex);
     fade = value;
-    alSourcef(source, AL_GAIN, gain * fade);
+    alSourcef(source, AL_GAIN, gain * fade * kLevel);
 }
 
 // Lowers a sounding track to silence in small steps (the mixer ramps between them), then waits one

@@ -28,6 +28,10 @@ public:
     static constexpr int kBuffers = 16;         // 372 ms queued ahead: a busy machine may starve the thread
     // A change of track or a stop fades what plays out over this long, so it never ends in a click.
     static constexpr std::chrono::milliseconds kFadeOut{60};
+    // The tracks are rendered with their peaks just under full scale (so the page's build-time render never
+    // clips) and played this much louder than the volume asked for: at the game's music volume of 0.15
+    // their peaks reach about -14 dBFS, under the effects' -6.
+    static constexpr float kLevel = 1.6f;
     // How long closing waits for the thread before leaving it behind.
     static constexpr std::chrono::milliseconds kCloseWait{500};
 

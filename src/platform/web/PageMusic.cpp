@@ -63,12 +63,12 @@ MusicStream::~MusicStream() { PageMusicStop(); }
 void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch, double) {
     // "…/music/drift.mid" is "music/drift.ogg" beside the page.
     const std::string url = "music/" + std::filesystem::path(midiFile).stem().string() + ".ogg";
-    PageMusicPlay(url.c_str(), loop ? 1 : 0, gain, pitch);
+    PageMusicPlay(url.c_str(), loop ? 1 : 0, gain * kLevel, pitch);
 }
 
 void MusicStream::Stop() { PageMusicStop(); }
 
-void MusicStream::SetGainAndPitch(float gain, float pitch) { PageMusicSet(gain, pitch); }
+void MusicStream::SetGainAndPitch(float gain, float pitch) { PageMusicSet(gain * kLevel, pitch); }
 
 bool MusicStream::playing() const { return PageMusicWanted() != 0; }
 
