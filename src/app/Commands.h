@@ -54,9 +54,11 @@ struct SolveOptions {
     bool json = false;
     uint64_t maxStates = solver::kDefaultMaxStates;
     uint64_t maxMegabytes = solver::kDefaultMaxMegabytes;
+    bool stats = false;  // measure instead, as rate does
 };
 
-// Prints the fewest swipes and a route, with and without every star, for each level named.
+// Prints the fewest swipes and a route, with and without every star, for each level named; with `stats`
+// the measures of `rate` instead, the same output.
 int SolveLevels(const SolveOptions& options);
 
 struct RateOptions {

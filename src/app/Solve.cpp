@@ -96,6 +96,7 @@ Row SolveOne(const NamedLevel& level, const solver::SearchLimits& limits) {
 }  // namespace
 
 int SolveLevels(const SolveOptions& options) {
+    if (options.stats) return RateLevels({options.levels, options.targets, options.json, options.maxStates});
     std::vector<NamedLevel> levels;
     std::string error;
     if (!ResolveLevels(options.levels, options.targets, levels, error)) {

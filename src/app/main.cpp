@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     solveCommand->add_option("--levels", solve.levels, "Folder holding catalogue.json, for level IDs and when no level is named")->check(CLI::ExistingDirectory);
     solveCommand->add_option("levels", solve.targets, "Level files (.tmj), catalogue folders, or level IDs (level 1 is ID 0); default: every level");
     solveCommand->add_flag("--json", solve.json, "Print the results as JSON");
+    solveCommand->add_flag("--stats", solve.stats, "Measure each level instead, as `warpslide rate` does (the same output)");
     searchLimits(solveCommand, solve.maxStates, solve.maxMegabytes);
 
     ws::app::RateOptions rate;

@@ -64,6 +64,20 @@ TEST(ValidateTest, ALevelBeyondTheSearchsBoundsIsNotProvenAndNamed) {
     }
 }
 
+// solve --stats is rate under another name: the same table, the same JSON, the same exit code.
+TEST(SolveStatsTest, PrintsWhatRatePrints) {
+    const std::string levels = kLevels + "/01-first-slide.tmj " + kLevels + "/02-detours.tmj";
+    for (const auto& [flags, says] : {std::pair<std::string, std::string>{"", "along the catalogue"}, {" --json", "\"summary\""}}) {
+        const ProgramRun rate = RunProgram("rate " + levels + flags);
+        const ProgramRun stats = RunProgram("solve --stats " + levels + flags);
+        EXPECT_EQ(rate.exitCode, 0) << rate.err;
+        EXPECT_NE(rate.out.find(says), std::string::npos) << rate.out;
+        EXPECT_EQ(stats.exitCode, rate.exitCode);
+        EXPECT_EQ(stats.out, rate.out);
+        EXPECT_EQ(stats.err, rate.err);
+    }
+}
+
 struct Refused {
     const char* arguments;
     const char* says;  // somewhere on standard error

@@ -1,43 +1,17 @@
 // warpslide rate: each level named gets its measures, as a table or JSON, with the catalogue summary.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
-#include "content/LevelWriter.h"
-#include "solver/Picture.h"
+#include "solver/CommandRun.h"
 
 namespace ws::app {
 namespace {
 
-std::string Rate(const RateOptions& options, int expectedCode = 0) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int rc = RateLevels(options);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rc, expectedCode) << out << err;
-    return out + err;
-}
+std::string Rate(const RateOptions& options, int expectedCode = 0) { return test::Printed(RateLevels, options, expectedCode); }
 
-class RateCommand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("ws-rate-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Write(const std::string& name, const std::vector<std::string>& picture) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path) << content::WriteLevelFile(test::Picture(picture), name, -1);
-        return path;
-    }
-    std::filesystem::path dir_;
-};
+using RateCommand = test::LevelFolderTest;
 
 TEST_F(RateCommand, JsonHoldsEveryMeasureAndTheSummary) {
     RateOptions options;

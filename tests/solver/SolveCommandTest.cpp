@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
 #include "content/Catalogue.h"
-#include "content/LevelWriter.h"
-#include "solver/Picture.h"
+#include "solver/CommandRun.h"
 
 namespace ws::app {
 namespace {
@@ -23,30 +20,9 @@ SolveOptions Naming(std::vector<std::string> targets, bool json = false) {
     return options;
 }
 
-std::string Solve(const SolveOptions& options, int expectedCode = 0) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int rc = SolveLevels(options);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rc, expectedCode) << out << err;
-    return out + err;
-}
+std::string Solve(const SolveOptions& options, int expectedCode = 0) { return test::Printed(SolveLevels, options, expectedCode); }
 
-class SolveCommand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("ws-solve-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Write(const std::string& name, const std::vector<std::string>& picture) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path) << content::WriteLevelFile(test::Picture(picture), name, -1);
-        return path;
-    }
-    std::filesystem::path dir_;
-};
+using SolveCommand = test::LevelFolderTest;
 
 TEST_F(SolveCommand, JsonGivesBothCountsOrUnsolvable) {
     const std::string open = Write("open.tmj", {"P.bT"});
