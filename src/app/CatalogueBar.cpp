@@ -1,35 +1,56 @@
 #include "app/CatalogueBar.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "solver/Bar.h"
+#include "solver/Ideas.h"
 #include "solver/Measures.h"
 
 namespace ws::app {
 
-using content::PieceKind;
+namespace {
 
-bool WithoutIdea(const std::string& idea, content::LevelData& level) {
-    auto& pieces = level.pieces;
-    const auto drop = [&](auto&& test) { pieces.erase(std::remove_if(pieces.begin(), pieces.end(), test), pieces.end()); };
-    if (idea == "obstacles") drop([](const content::Piece& p) { return p.kind == PieceKind::Obstacle; });
-    else if (idea == "helpers") drop([](const content::Piece& p) { return p.kind == PieceKind::Unit && !p.isMainPlayer; });
-    else if (idea == "flags")
-        for (auto& p : pieces) p.up = p.down = p.left = p.right = true;
-    else if (idea == "batteries") {  // one battery left
-        bool first = true;
-        drop([&](const content::Piece& p) {
-            if (p.kind != PieceKind::Battery) return false;
-            const bool keep = first;
-            first = false;
-            return !keep;
-        });
-    } else if (idea == "pads") drop([](const content::Piece& p) { return p.kind == PieceKind::Transporter; });
-    else if (idea == "switches") drop([](const content::Piece& p) { return p.kind == PieceKind::Switch; });  // the walls stay as they start
-    else return false;
-    return true;
+// Each level that introduces an idea needs it (without the idea's pieces it cannot be completed or takes
+// longer), no level before it uses those pieces, and no idea is introduced twice.
+void CheckIdeas(const content::Catalogue& c, const std::vector<solver::LevelMeasures>& measured, std::vector<std::string>& faults) {
+    std::map<std::string, std::size_t> introduced;
+    for (std::size_t i = 0; i < c.ideas.size(); ++i) {
+        const std::string& idea = c.ideas[i];
+        if (idea.empty() || !c.data[i]) continue;
+        if (!solver::KnownIdea(idea)) {
+            std::string names;
+            for (const std::string& n : solver::IdeaNames()) names += (names.empty() ? "" : ", ") + n;
+            faults.push_back(c.files[i] + ": bar: introduces the idea '" + idea + "', which is none of " + names);
+            continue;
+        }
+        if (const auto before = introduced.find(idea); before != introduced.end())
+            faults.push_back(c.files[i] + ": bar: introduces " + idea + ", which level " + std::to_string(before->second + 1) + " already introduced");
+        else introduced[idea] = i;
+        if (!solver::UsesIdea(idea, *c.data[i])) {
+            faults.push_back(c.files[i] + ": bar: introduces " + idea + ", but holds none of its pieces");
+            continue;
+        }
+        if (!measured[i].measured()) continue;
+        content::LevelData without = *c.data[i];
+        solver::WithoutIdea(idea, without);
+        solver::MeasureOptions quick;
+        quick.idlePieces = false;
+        quick.players = 0;
+        const solver::LevelMeasures m = solver::MeasureLevel(without, quick);
+        if (m.measured() && !solver::NeedsIdea(idea, measured[i].par, m.par))
+            faults.push_back(c.files[i] + ": bar: introduces " + idea + ", but without it the level takes " + std::to_string(m.par) + " swipes, " +
+                             (idea == "batteries" ? "the same" : "no more") + " than with it");
+    }
+    for (const auto& [idea, at] : introduced)
+        for (std::size_t j = 0; j < at; ++j)
+            if (c.data[j] && solver::UsesIdea(idea, *c.data[j]))
+                faults.push_back(c.files[j] + ": bar: uses " + idea + " before level " + std::to_string(at + 1) + " (" +
+                                 std::filesystem::path(c.files[at]).filename().string() + ") introduces it");
 }
+
+}  // namespace
 
 std::vector<std::string> CheckCatalogueBar(const content::Catalogue& c) {
     const solver::Bar& bar = solver::kBar;
@@ -72,25 +93,10 @@ std::vector<std::string> CheckCatalogueBar(const content::Catalogue& c) {
             std::snprintf(r, sizeof r, "%.2f", solver::RankCorrelation(place, dead));
             faults.push_back(c.files[last] + ": bar: the share of dead boards does not rise along " + name + " (rank correlation " + r + ")");
         }
-        if (!ch.idea.empty() && ok(ch.first)) {
-            content::LevelData without = *c.data[ch.first];
-            if (!WithoutIdea(ch.idea, without)) {
-                faults.push_back(c.files[ch.first] + ": bar: " + name + " brings the idea '" + ch.idea +
-                                 "', which is none of obstacles, helpers, flags, batteries, pads, switches");
-                continue;
-            }
-            solver::MeasureOptions quick;
-            quick.idlePieces = false;
-            quick.players = 0;
-            const solver::LevelMeasures m = solver::MeasureLevel(without, quick);
-            // Batteries are errands, not aids: with fewer the level is shorter, and what counts is that it changes.
-            const int with = measured[ch.first].par;
-            const bool idle = ch.idea == "batteries" ? m.par == with : m.par >= 0 && m.par <= with;
-            if (m.measured() && idle)
-                faults.push_back(c.files[ch.first] + ": bar: opens " + name + " with " + ch.idea + ", but without them it takes " +
-                                 std::to_string(m.par) + " swipes, " + (ch.idea == "batteries" ? "the same" : "no more") + " than with them");
-        }
+        if (named && k > 0 && c.ideas[ch.first].empty() && ok(ch.first))
+            faults.push_back(c.files[ch.first] + ": bar: opens " + name + " with no new idea; name the idea it introduces in the catalogue's \"ideas\"");
     }
+    CheckIdeas(c, measured, faults);
     return faults;
 }
 

@@ -1,5 +1,6 @@
 #include "content/Catalogue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,7 @@ void Take(LevelFileResult& r, Catalogue& c) {
 // add up is a fault and the levels stay in one chapter.
 void ReadChapters(const nlohmann::json& list, const std::string& listPath, Catalogue& c) {
     const int levels = static_cast<int>(c.files.size());
-    const auto whole = [&] { c.chapters = {Chapter{"", "", 0, levels}}; };
+    const auto whole = [&] { c.chapters = {Chapter{"", 0, levels}}; };
     if (!list.contains("chapters")) return whole();
     const nlohmann::json& chapters = list["chapters"];
     if (!chapters.is_array()) {
@@ -54,14 +55,41 @@ void ReadChapters(const nlohmann::json& list, const std::string& listPath, Catal
             c.faults.push_back(where + ": expected {\"title\": \"...\", \"levels\": N} with N from 1 to the number of levels");
             return whole();
         }
-        Chapter chapter{ch["title"].get<std::string>(), "", first, static_cast<int>(ch["levels"].get<long long>())};
-        if (ch.contains("idea") && ch["idea"].is_string()) chapter.idea = ch["idea"].get<std::string>();
+        Chapter chapter{ch["title"].get<std::string>(), first, static_cast<int>(ch["levels"].get<long long>())};
+        if (ch.contains("idea") && !ch["idea"].is_string()) c.faults.push_back(where + ": field idea: is not a text; expected \"idea\": \"helpers\"");
+        else if (ch.contains("idea") && first < levels) c.ideas[first] = ch["idea"].get<std::string>();
         first += chapter.count;
         c.chapters.push_back(chapter);
     }
     if (first != levels) {
         c.faults.push_back(listPath + ": field chapters: they hold " + std::to_string(first) + " levels, but the list names " + std::to_string(levels));
         return whole();
+    }
+}
+
+// "ideas": {"file.tmj": "idea", ...}: the level that introduces each idea, named by its entry in "levels".
+void ReadIdeas(const nlohmann::json& list, const std::string& listPath, const std::filesystem::path& dir, Catalogue& c) {
+    if (!list.contains("ideas")) return;
+    const nlohmann::json& ideas = list["ideas"];
+    if (!ideas.is_object()) {
+        c.faults.push_back(listPath + ": field ideas: is not an object; expected {\"file.tmj\": \"idea\", ...}");
+        return;
+    }
+    for (const auto& [file, idea] : ideas.items()) {
+        const std::string where = listPath + ": field ideas: entry \"" + file + "\"";
+        if (!idea.is_string()) {
+            c.faults.push_back(where + ": is not a text; expected the name of an idea, such as \"helpers\"");
+            continue;
+        }
+        const auto at = std::find(c.files.begin(), c.files.end(), (dir / file).string());
+        if (file.empty() || at == c.files.end()) {
+            c.faults.push_back(where + ": names no level of the list \"levels\"");
+            continue;
+        }
+        std::string& slot = c.ideas[static_cast<std::size_t>(at - c.files.begin())];
+        if (!slot.empty() && slot != idea.get<std::string>())
+            c.faults.push_back(where + ": the level already introduces '" + slot + "' as its chapter's idea; a level brings one idea");
+        else slot = idea.get<std::string>();
     }
 }
 
@@ -117,6 +145,7 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
             catalogue.levels.push_back(nullptr);
             catalogue.files.emplace_back();
             catalogue.data.emplace_back();
+            catalogue.titles.emplace_back();
             continue;
         }
         const std::string file = (dir / entry.get<std::string>()).string();
@@ -127,7 +156,9 @@ Catalogue ParseCatalogue(const std::string& text, const std::string& listPath, c
         catalogue.data.push_back(level.data);
         catalogue.titles.push_back(level.level ? level.title : std::string());
     }
+    catalogue.ideas.assign(catalogue.files.size(), std::string());
     ReadChapters(list, listPath, catalogue);
+    ReadIdeas(list, listPath, dir, catalogue);
     return catalogue;
 }
 

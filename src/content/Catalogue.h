@@ -13,7 +13,6 @@ namespace ws::content {
 // A run of levels that brings one idea: it opens with the idea on an easy board and closes on hard ones.
 struct Chapter {
     std::string title;
-    std::string idea;  // obstacles, helpers, flags, batteries, pads, switches; empty for none
     int first = 0, count = 0;  // its levels' IDs
 };
 
@@ -27,6 +26,9 @@ struct Catalogue {
     std::vector<std::string> faults;  // of levels that load all the same (LevelFileResult::faults)
     std::vector<std::string> warnings;
     std::vector<Chapter> chapters;  // in order, covering every level; one untitled chapter when the list names none
+    // The idea each level introduces (solver/Ideas.h names them), in the same order; empty for none. From the
+    // list's "ideas" ({"file.tmj": "idea"}) and each chapter's "idea", which its first level introduces.
+    std::vector<std::string> ideas;
 };
 
 Catalogue LoadCatalogue(const std::string& folder);

@@ -115,12 +115,53 @@ TEST_F(CatalogueBarTest, AChapterOpenerThatDoesNotNeedItsIdeaIsAFault) {
     const std::string chapters = "\"chapters\": [{\"title\": \"A\", \"levels\": 1, \"idea\": \"helpers\"}, {\"title\": \"B\", \"levels\": 1, \"idea\": \"helpers\"}], ";
     const auto faults = Faults(chapters, {"helped.tmj", "idle-helper.tmj"});
     EXPECT_EQ(Count(faults, "helped.tmj: bar: opens"), 0) << ::testing::PrintToString(faults);
-    EXPECT_EQ(Count(faults, "idle-helper.tmj: bar: opens chapter 2 (B) with helpers, but without them it takes 1 swipes"), 1)
+    EXPECT_EQ(Count(faults, "idle-helper.tmj: bar: introduces helpers, but without it the level takes 1 swipes, no more than with it"), 1)
         << ::testing::PrintToString(faults);
+    EXPECT_EQ(Count(faults, "idle-helper.tmj: bar: introduces helpers, which level 1 already introduced"), 1);
     // Named chapters of one level each are too short, and the last is held to the whole bar.
     EXPECT_EQ(Count(faults, "a chapter holds 10 to 15"), 2);
     EXPECT_GT(Count(faults, "idle-helper.tmj: bar: last chapter: par is 1"), 0);
     EXPECT_EQ(Count(faults, "helped.tmj: bar: last chapter"), 0);
+}
+
+// A level inside a chapter that the catalogue's "ideas" names is held to its idea as an opener is, and a
+// level before it may not use the idea's pieces.
+TEST_F(CatalogueBarTest, EveryLevelThatIntroducesAnIdeaNeedsItAndNoLevelBeforeUsesIt) {
+    Level("plain.tmj", {"P.bT"});
+    Level("early-helper.tmj", {"u.b.", "PT#."});
+    Level("helped.tmj", {"u.b.", "PT#."});
+    Level("idle-rock.tmj", {"P.bT", "...#"});
+    const std::string ideas = R"("ideas": {"helped.tmj": "helpers", "idle-rock.tmj": "obstacles", "plain.tmj": "pads"}, )";
+    const auto faults = Faults(ideas, {"plain.tmj", "early-helper.tmj", "helped.tmj", "idle-rock.tmj"});
+    EXPECT_EQ(Count(faults, "early-helper.tmj: bar: uses helpers before level 3 (helped.tmj) introduces it"), 1) << ::testing::PrintToString(faults);
+    EXPECT_EQ(Count(faults, "helped.tmj: bar: introduces"), 0) << ::testing::PrintToString(faults);
+    EXPECT_EQ(Count(faults, "idle-rock.tmj: bar: introduces obstacles, but without it the level takes 1 swipes, no more"), 1)
+        << ::testing::PrintToString(faults);
+    EXPECT_EQ(Count(faults, "plain.tmj: bar: introduces pads, but holds none of its pieces"), 1) << ::testing::PrintToString(faults);
+}
+
+TEST_F(CatalogueBarTest, IdeasNamedTwiceUnknownOrNowhereAreFaults) {
+    Level("a.tmj", {"P.bT"});
+    Level("b.tmj", {"Pu.bT"});
+    Level("c.tmj", {"Pu.bT"});
+    const std::string list = R"("chapters": [{"title": "A", "levels": 1}, {"title": "B", "levels": 1}, {"title": "C", "levels": 1, "idea": "helpers"}], )"
+                             R"("ideas": {"b.tmj": "rockets", "c.tmj": "pads", "gone.tmj": "helpers"}, )";
+    const auto faults = Faults(list, {"a.tmj", "b.tmj", "c.tmj"});
+    EXPECT_EQ(Count(faults, "b.tmj: bar: introduces the idea 'rockets', which is none of obstacles, helpers"), 1) << ::testing::PrintToString(faults);
+    const content::Catalogue c = content::LoadCatalogue(dir_.string());
+    EXPECT_EQ(Count(c.faults, "field ideas: entry \"gone.tmj\": names no level"), 1) << ::testing::PrintToString(c.faults);
+    EXPECT_EQ(Count(c.faults, "field ideas: entry \"c.tmj\": the level already introduces 'helpers'"), 1) << ::testing::PrintToString(c.faults);
+    EXPECT_EQ(c.ideas, (std::vector<std::string>{"", "rockets", "helpers"}));
+    EXPECT_EQ(Count(faults, "a.tmj: bar: opens"), 0) << "the first chapter brings the game itself";
+    EXPECT_EQ(Count(faults, "b.tmj: bar: opens chapter 2 (B) with no new idea"), 0) << "it names one, unknown as it is";
+}
+
+TEST_F(CatalogueBarTest, AChapterAfterTheFirstOpensWithANewIdea) {
+    Level("a.tmj", {"P.bT"});
+    Level("b.tmj", {"P.b.T"});
+    const auto faults = Faults(R"("chapters": [{"title": "A", "levels": 1}, {"title": "B", "levels": 1}], )", {"a.tmj", "b.tmj"});
+    EXPECT_EQ(Count(faults, "b.tmj: bar: opens chapter 2 (B) with no new idea"), 1) << ::testing::PrintToString(faults);
+    EXPECT_EQ(Count(faults, "a.tmj: bar: opens"), 0);
 }
 
 TEST_F(CatalogueBarTest, ChaptersThatDoNotAddUpAreNamed) {
