@@ -284,20 +284,20 @@ Design DesignLevel(const DesignOptions& o, std::mt19937_64& random, const std::f
                 score = s;
             }
         }
+        // Pruning can leave a block standing alone, so each restart's board is judged as it will be kept.
+        MeasureOptions full;
+        full.maxStates = o.maxStates;
+        PruneIdle(level, full);
+        LevelMeasures measured = MeasureLevel(level, full);
+        score = measured.measured() ? ScoreOf(measured, o) + LookOf(level) : -1e9;
         if (progress) progress(restart, score);
         if (score > -1e8 && (!best.found || score > best.score)) {
             best.found = true;
             best.level = level;
+            best.measures = std::move(measured);
             best.score = score;
         }
     }
-    if (!best.found) return best;
-    MeasureOptions full;
-    full.maxStates = o.maxStates;
-    PruneIdle(best.level, full);
-    best.measures = MeasureLevel(best.level, full);
-    best.score = ScoreOf(best.measures, o) + LookOf(best.level);
-    best.found = best.score > -1e8;
     return best;
 }
 

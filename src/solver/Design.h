@@ -1,7 +1,7 @@
 // Levels made by local search: a board seeded from a structured layout (rooms, lanes, a choke point,
 // mirrored halves), changed one piece at a time (moved, added, removed) and kept while its score over the
 // whole graph does not drop, from several restarts; the player's start is the board farthest from a win,
-// found by searching back from the winning boards; obstacles that do nothing are pruned at the end.
+// found by searching back from the winning boards; obstacles that do nothing are pruned from each restart's board before the restarts are compared.
 #pragma once
 
 #include <cstdint>

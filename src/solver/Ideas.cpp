@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace ws::solver {
 
@@ -65,17 +66,15 @@ bool WithoutIdea(const std::string& idea, content::LevelData& level) {
     const auto drop = [&](auto&& test) { pieces.erase(std::remove_if(pieces.begin(), pieces.end(), test), pieces.end()); };
     if (idea == "obstacles") drop([](const Piece& p) { return p.kind == PieceKind::Obstacle; });
     else if (idea == "helpers") drop([](const Piece& p) { return p.kind == PieceKind::Unit && !p.isMainPlayer; });
-    else if (idea == "flags")
-        for (Piece& p : pieces) p.up = p.down = p.left = p.right = true;
+    else if (idea == "flags") drop([](const Piece& p) { return p.kind == PieceKind::Unit && !p.isMainPlayer && !(p.up && p.down && p.left && p.right); });
     else if (idea == "batteries") KeepFirst(level, PieceKind::Battery, 1);
     else if (idea == "pads") drop([](const Piece& p) { return p.kind == PieceKind::Transporter; });
     else if (idea == "one-way") {
-        std::map<int, int> arrivals;  // arrival pad id -> a pad sending to it
-        for (const Piece* a : OneWayArrivals(level)) arrivals[a->id] = 0;
+        std::set<int> gone;  // each arrival, its anchor off the board, and the pads sending to it
+        for (const Piece* a : OneWayArrivals(level)) gone.insert({a->id, a->endPoint});
         for (const Piece& p : pieces)
-            if (p.kind == PieceKind::Transporter && arrivals.count(p.endPoint) && Inside(level, p.cell)) arrivals[p.endPoint] = p.id;
-        for (Piece& p : pieces)
-            if (const auto it = arrivals.find(p.id); it != arrivals.end() && it->second) p.endPoint = it->second;
+            if (p.kind == PieceKind::Transporter && gone.count(p.endPoint) && Inside(level, p.cell)) gone.insert(p.id);
+        drop([&](const Piece& p) { return p.kind == PieceKind::Transporter && gone.count(p.id); });
     } else if (idea == "switches") drop([](const Piece& p) { return p.kind == PieceKind::Switch; });  // the walls stay as they start
     else if (idea == "two-switches") KeepFirst(level, PieceKind::Switch, 1);
     else return false;

@@ -18,9 +18,9 @@ bool KnownIdea(const std::string& idea);
 // more than one switch.
 bool UsesIdea(const std::string& idea, const content::LevelData& level);
 
-// The level without the idea's pieces: no obstacles; no helpers; every unit free in all four directions;
-// one battery; no pads; one-way pads sending back to the pad that sends to them; no switches (their walls
-// staying as they start); only the first switch. False when the idea is not known.
+// The level without the idea's pieces: no obstacles; no helpers; no helper with a direction turned off; one
+// battery; no pads; no one-way pads (each arrival, its anchor and the pads sending to it); no switches
+// (their walls staying as they start); only the first switch. False when the idea is not known.
 bool WithoutIdea(const std::string& idea, content::LevelData& level);
 
 // Batteries are errands, not aids: with fewer a level is shorter, so what a battery level needs is that the

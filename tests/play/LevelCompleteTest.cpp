@@ -90,7 +90,7 @@ TEST(LevelCompleteTest, WithoutEveryStarAnEarlierStarStays) {
     FinishLevelOne(game);
     ASSERT_EQ(Click(game, kPopup + "/NextBtn"), "");
     game.Seconds(3.0);
-    PlayKeys(game, "RLURUR");  // level 2 with both its stars
+    PlayKeys(game, "URDULDRU");  // level 2 with both its stars
     WaitForCompletion(game);
     ASSERT_EQ(Stored(game, "levelStarStatus1"), 1);
 

@@ -13,18 +13,18 @@ struct Solution {
     const char* moves;
 };
 
-const Solution kRoutes[] = {{0, "RU"}, {1, "URURDU"}, {2, "URDLUR"}, {3, "UDRL"}, {4, "URURDRDL"}, {5, "DRDRLUD"}, {6, "RLULDRLURDLUR"},
+const Solution kRoutes[] = {{0, "RU"}, {1, "URDULDRU"}, {2, "URDLUR"}, {3, "UDRL"}, {4, "URURDRDL"}, {5, "DRDRLUD"}, {6, "RLULDRLURDLUR"},
                             {7, "LUDLDRULUL"}, {8, "LDRLURLDR"}, {9, "DLRURDLRUL"}, {10, "DRLURULDR"}, {11, "ULDURDLURDRU"},
                             {12, "URDLULURLDRU"}, {13, "ULULDRDRULDRURULDU"}, {14, "DRLULDRURDLULDRULUR"}, {15, "LDRULURULUDR"},
-                            {16, "DLUDRDLDLURUDRU"}, {17, "DLUDLURURUDLDRDRU"}, {18, "UDRULURDLURDRDLDRU"}, {19, "RLDRDRULUDRDLU"},
+                            {16, "RURDLDRDRL"}, {17, "DLUDLURURUDLDRDRU"}, {18, "UDRULURDLURDRDLDRU"}, {19, "RLDRDRULUDRDLU"},
                             {20, "UDRURLURUDRU"}, {21, "RDRUDLULDRUL"}, {22, "DURDLUDRURDLU"}, {23, "LURLULRDLDULU"},
                             {24, "RLDRULURDRUDLD"}, {25, "DRDRURDLUDRULU"}, {26, "LDRULRDLURD"}, {27, "URULDLDLULDRU"},
                             {28, "UDRULDRDLURDULDRUDLU"}, {29, "DULULRDRDLURDL"}, {30, "DRDRULRDLDRUL"}, {31, "DLURULDRDLULDRULD"},
-                            {32, "ULURLRUDLRLDR"}, {33, "LULRULDLDRLU"}, {34, "DLURDLUDRURDLU"}, {35, "DURULDLURLDRULU"},
+                            {32, "ULURLRUDLRLDR"}, {33, "URULDLURDUL"}, {34, "DLURDLUDRURDLU"}, {35, "DURULDLURLDRULU"},
                             {36, "ULDURDLURLRLRD"}, {37, "LRULRURUDURULRULDUR"}, {38, "LURLDRLDULDRDUL"}, {39, "LURDRDLULDLU"},
                             {40, "LULDRDLUD"}, {41, "RULURLDLRU"}, {42, "RDRLURULULDRU"}, {43, "URURDRUDLURDUL"},
                             {44, "LURDLDLDRUDLURUL"}, {45, "DLURDLURDLDRLU"}, {46, "LRDLDRURDULDRD"}, {47, "DURURDLDRULURD"},
-                            {48, "LRURDLDLURURDULD"}, {49, "ULDRULDLDRDLURULDLD"}, {50, "ULDRULURDRULDLULD"},
+                            {48, "LRURDLDLURURDULD"}, {49, "ULDRULDLDRDLURULDLD"}, {50, "DLURDRURLULDRDLULU"},
                             {51, "RLDLURUDLDLULURDRURD"}, {52, "UDURLURDRUDLULDRDLUL"}, {53, "ULURULDRULDLDRDRU"},
                             {54, "DULRULDRDLURULDRDL"}, {55, "DRDRULDLDRDLULURDLUR"}, {56, "RDRULURDLULDRULURUDLDR"},
                             {57, "DLULDLURULDURDLDRUDL"}, {58, "LRDRDLURULUDRDRLURDULUR"}, {59, "LDRURULDRDULRDRDRLRUDRLDURL"}};

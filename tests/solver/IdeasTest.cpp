@@ -1,5 +1,6 @@
 // The ideas a level brings: a board with an idea's pieces uses it, and the same board without the idea
-// uses it no more; one-way pads become two-way ones, and walls keep their start without their switch.
+// uses it no more; one-way pads go with their senders and anchors, two-way pads stay, and walls keep their
+// start without their switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,17 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(Ideas, OneWayPadsSendBackToTheirSenderAndWallsOutliveTheirSwitch) {
-    auto level = test::Picture({"Pa.cbT"});
+TEST(Ideas, OneWayPadsGoWithTheirSendersTwoWayPadsStayAndWallsOutliveTheirSwitch) {
+    auto level = test::Picture({"Pa.cbe.fT"});
     test::Link(level, 'a', 'c');
     test::LinkOffBoard(level, 'c');
+    test::Link(level, 'e', 'f');
+    test::Link(level, 'f', 'e');
     ASSERT_TRUE(WithoutIdea("one-way", level));
-    int a = 0, cEnd = 0;
-    for (const auto& p : level.pieces) {
-        if (p.name == "a") a = p.id;
-        if (p.name == "c") cEnd = p.endPoint;
-    }
-    EXPECT_EQ(cEnd, a);
+    std::string pads;
+    for (const auto& p : level.pieces)
+        if (p.kind == PieceKind::Transporter) pads += p.name;
+    EXPECT_EQ(pads, "ef");
 
     auto walled = test::Picture({"Ps.Ws.wbT"});
     test::WireWalls(walled);

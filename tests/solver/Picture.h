@@ -1,6 +1,6 @@
 // Small boards drawn as text for the solver's tests: the top line is the board's highest row.
 //   .  free        #  obstacle     P  the player's unit   u  another unit    *  star
-//   T  teleporter  b  battery      a, c  pads (linked by the test)   s  switch   w  a sunk wall, W a raised one
+//   T  teleporter  b  battery      a, c, e, f  pads (linked by the test)   s  switch   w  a sunk wall, W a raised one
 #pragma once
 
 #include <string>
@@ -34,7 +34,7 @@ inline content::LevelData Picture(const std::vector<std::string>& rows) {
                 case '*': p.kind = content::PieceKind::Star, p.layer = "Stars"; break;
                 case 'T': p.kind = content::PieceKind::Teleporter, p.layer = "Exit"; break;
                 case 'b': p.kind = content::PieceKind::Battery, p.layer = "Exit"; break;
-                case 'a': case 'c': p.kind = content::PieceKind::Transporter, p.layer = "Pads", p.name = std::string(1, c); break;
+                case 'a': case 'c': case 'e': case 'f': p.kind = content::PieceKind::Transporter, p.layer = "Pads", p.name = std::string(1, c); break;
                 case 's': p.kind = content::PieceKind::Switch, p.layer = "Switches"; break;
                 case 'w': case 'W':
                     p.kind = content::PieceKind::Wall, p.layer = c == 'W' ? "Obstacles" : "Walls", p.spikesUp = c == 'W';
