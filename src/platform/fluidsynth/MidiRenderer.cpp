@@ -25,6 +25,8 @@ std::unique_ptr<MidiRenderer> MidiRenderer::Create(const std::string& soundFont,
     fluid_settings_setnum(r->settings_, "synth.gain", kSynthGain);
     // A loop must not reset the synth: the last bar's tails and the reverb ring on into the first.
     fluid_settings_setint(r->settings_, "player.reset-synth", 0);
+    // Only the samples of the instruments a track picks are read in, not the whole SoundFont's.
+    fluid_settings_setint(r->settings_, "synth.dynamic-sample-loading", 1);
     r->synth_ = new_fluid_synth(r->settings_);
     if (!r->synth_) {
         error = "the MIDI synthesizer could not be made";

@@ -70,6 +70,15 @@ void MusicStream::Stop() {
     shared_->wake.notify_one();
 }
 
+void MusicStream::Begin() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->begun) return;
+        shared_->begun = true;
+    }
+    shared_->wake.notify_one();
+}
+
 void MusicStream::SetGainAndPitch(float gain, float pitch) {
     shared_->SetGain(std::max(gain, 0.0f));
     alSourcef(shared_->source, AL_PITCH, std::max(pitch, 0.0f));
@@ -124,6 +133,11 @@ bool MusicStream::Shared::quitting() {
 }
 
 void MusicStream::Shared::Run() {
+    {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, kLongestWaitToLoad, [&] { return quit || begun; });
+        if (quit) return;
+    }
     std::string error;
     std::unique_ptr<MidiRenderer> renderer = MidiRenderer::Create(soundFont, kSampleRate, error);
     if (!renderer) Warn(error + "; the game goes on without music");

@@ -34,6 +34,9 @@ public:
     static constexpr float kLevel = 1.6f;
     // How long closing waits for the thread before leaving it behind.
     static constexpr std::chrono::milliseconds kCloseWait{500};
+    // The SoundFont loads once the game says its first frame is on screen (Begin), or after this long:
+    // loading it beside the window's first draw slows that draw by a fifth of a second's worth of frames.
+    static constexpr std::chrono::milliseconds kLongestWaitToLoad{250};
 
     explicit MusicStream(std::string soundFont);
     ~MusicStream();
@@ -45,6 +48,8 @@ public:
     void Play(const std::string& midiFile, bool loop, float gain, float pitch, double clipLength = 0.0);
     void Stop();
     void SetGainAndPitch(float gain, float pitch);
+    // The first frame is drawn: the SoundFont may load now.
+    void Begin();
     // Asked to play and not failed or, for a track that does not loop, ended.
     bool playing() const;
     // Messages of the stream's thread for the game's log (which only the main thread writes).
@@ -74,6 +79,7 @@ private:
         Request wanted;                    // guarded by mutex
         std::vector<std::string> warnings;  // guarded by mutex
         bool quit = false;                 // guarded by mutex
+        bool begun = false;                // guarded by mutex
         bool done = false;                 // guarded by mutex: the thread has returned
         std::atomic<bool> failed{false};   // the wanted track cannot play, or has ended
 

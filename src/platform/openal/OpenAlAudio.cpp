@@ -202,6 +202,7 @@ void OpenAlAudio::Changed(const AudioSource& source) {
 }
 
 void OpenAlAudio::Update() {
+    if (music_) music_->Begin();  // called after the frame is drawn
     for (Voice& v : voices_)
         if (v.key && v.owner.expired()) Release(v);
     if (musicKey_ && musicOwner_.expired()) {

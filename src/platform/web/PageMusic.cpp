@@ -70,6 +70,8 @@ void MusicStream::Stop() { PageMusicStop(); }
 
 void MusicStream::SetGainAndPitch(float gain, float pitch) { PageMusicSet(gain * kLevel, pitch); }
 
+void MusicStream::Begin() {}  // the page's tracks are files made beforehand: nothing to load
+
 bool MusicStream::playing() const { return PageMusicWanted() != 0; }
 
 std::vector<std::string> MusicStream::TakeWarnings() { return {}; }
