@@ -105,7 +105,8 @@ Template MakeGameScene(SceneSettings settings) {
         if (GameObject* hint = canvas.Find("HomePage/Hint")) back.HintLabel = hint->GetComponent<Text>();
 
         auto& fps = engine.CreateObject("FrameRate", &canvas);
-        auto& fpsText = MakeLabel(fps, "Text", {300, 4, 110, 24}, "", 14.0f);
+        // Under the Hint button, in the strip below the bottom row of buttons.
+        auto& fpsText = MakeLabel(fps, "Text", {290, 1, 112, 17}, "", 13.0f);
         fps.AddComponent<FrameRateLabel>().label = &fpsText;
 
 

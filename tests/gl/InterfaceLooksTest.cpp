@@ -1,6 +1,6 @@
 // The interface reads for every player: a switch's state shows by shape as well as colour, the lock mark
-// stands out from its button, every caption fits its button on one line, and the short popups hold no
-// empty band.
+// stands out from its button, every caption fits its button on one line, the short popups hold no
+// empty band, and the frame rate is drawn clear of the buttons.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -139,6 +139,26 @@ TEST_F(InterfaceLooksTest, EveryCaptionFitsItsButtonOnOneLine) {
     walkAll();
     EXPECT_GT(checked, 40);
     EXPECT_TRUE(misfits.empty()) << ::testing::PrintToString(misfits);
+}
+
+// The frame rate in its corner touches no button of the home page or of a level's page.
+TEST_F(InterfaceLooksTest, TheFrameRateStaysClearOfEveryButton) {
+    const Rect fps = RectOf("Canvas/FrameRate/Text");
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    int checked = 0;
+    for (const char* page : {"Canvas/HomePage", "Canvas/InGamePage"}) {
+        const std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (const Button* b = o.GetComponent<Button>()) {
+                ++checked;
+                EXPECT_FALSE(overlaps(fps, b->rect)) << o.Path();
+            }
+            for (const auto& child : o.children()) walk(*child);
+        };
+        walk(*game->Find(page));
+    }
+    EXPECT_GE(checked, 5) << "Restart, Home, Undo, Skip level and Hint at least";
 }
 
 // Down the middle of a popup, no band taller than a line of text shows nothing but the panel.
