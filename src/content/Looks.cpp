@@ -46,16 +46,18 @@ void Pips(float top, int n, std::vector<MeshMark>& out) {
 }  // namespace
 
 void AddLooks(MeshLibrary& library) {
+    AddParticleLooks(library);
     library.Add("block", [](MeshData& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.08f, 1, 0.0f); });
-    library.Add("unit", [](MeshData& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.22f, 3, 0.0f); });
+    // Units, stars and batteries move most frames: they cast a soft blob on the floor, not a shadow-map shadow.
+    library.Add("unit", [](MeshData& m) { RoundedBox(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.22f, 3, 0.0f); }, MeshLayer::Mover);
     library.Add("player", [](MeshData& m) {
         RoundedBox(m, {0, 0.5f, 0}, {0.45f, 0.5f, 0.45f}, 0.2f, 3, 0.0f);
         for (float x : {-0.16f, 0.16f}) Sphere(m, {x, 0.74f, -0.41f}, 0.09f, 6, 10, 1.0f);
-    });
+    }, MeshLayer::Mover);
     library.Add("star", [](MeshData& m) {
         Extrude(
             m, StarOutline(0.5f, 0.22f, {0, 0.5f}), [](Vec2 p, float d) { return Vec3(p.x, p.y, d); }, -0.17f, 0.17f, 0.0f);
-    });
+    }, MeshLayer::Mover);
     library.Add("teleporter", [](MeshData& m) {
         Ring(m, {}, 0.36f, 0.5f, 0.0f, 1.0f, 32, 0.0f);
         Cylinder(m, {}, 0.36f, 0.0f, 0.4f, 32, 1.0f);
@@ -74,7 +76,7 @@ void AddLooks(MeshLibrary& library) {
         }
         Revolve(m, {}, p, 20, 0.0f);
         Revolve(m, {}, {{0.5f, 0.42f, 0, -1}, {0.5f, 0.42f, 1, 0}, {0.5f, 0.58f, 1, 0}, {0.5f, 0.58f, 0, 1}}, 20, 1.0f);
-    });
+    }, MeshLayer::Mover);
     library.Add(
         "pad",
         [](MeshData& m) {

@@ -27,7 +27,9 @@ class MeshLibrary;
 
 namespace ws::content {
 
-// Adds every piece's look to the library.
+// Adds every piece's look to the library, and every particle effect's (AddParticleLooks).
 void AddLooks(MeshLibrary& library);
+// The particle effects' looks (ParticleLooks.cpp).
+void AddParticleLooks(MeshLibrary& library);
 
 }  // namespace ws::content

@@ -54,6 +54,11 @@ void MeshLibrary::Marks(const std::string& name, int n, std::vector<MeshMark>& o
     if (n > 0 && it != looks_.end() && it->second.marks) it->second.marks(n, out);
 }
 
+const ParticleLook* MeshLibrary::FindParticles(const std::string& name) const {
+    auto it = particles_.find(name);
+    return it == particles_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> MeshLibrary::Names() const {
     std::vector<std::string> names;
     for (const auto& entry : looks_) names.push_back(entry.first);

@@ -12,6 +12,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "core/Types.h"
+#include "platform/ParticleLook.h"
 
 namespace ws {
 
@@ -34,9 +35,11 @@ struct MeshMark {
     Color color{0.97f, 0.97f, 1.0f, 1};
 };
 
-// Where a mesh goes in a frame: pieces cast shadows; flat marks on the floor only take them; the
-// floor takes them and is drawn after everything standing on it.
-enum class MeshLayer { Piece, FlatMark, Floor };
+// Where a mesh goes in a frame: pieces cast shadows; movers (pieces that move most frames) cast a soft
+// blob on the floor instead, so that the shadow map, holding only pieces that stand still, is drawn
+// again only when one of them moves; flat marks on the floor only take shadows; the floor takes them
+// and is drawn after everything standing on it.
+enum class MeshLayer { Piece, Mover, FlatMark, Floor };
 
 using MeshBuilder = std::function<void(MeshData&)>;
 // The marks of a piece whose mark number is n (1, 2, 3 ...).
@@ -44,6 +47,7 @@ using MarkBuilder = std::function<void(int n, std::vector<MeshMark>&)>;
 
 // Every look by name. The engine's own shapes are there from the start: cube (plain box), tile and
 // slab (a board's floor), sphere (the debug view), quad (a square about its centre, for particles).
+// Particle looks live here too, by the names the content's effects give.
 class MeshLibrary {
 public:
     MeshLibrary();
@@ -59,6 +63,11 @@ public:
     // Every name, in order.
     std::vector<std::string> Names() const;
 
+    // Adds or replaces a particle look; a look found before stays where it is, with the new values.
+    void AddParticles(const std::string& name, const ParticleLook& look) { particles_[name] = look; }
+    // Null for a name it does not know.
+    const ParticleLook* FindParticles(const std::string& name) const;
+
 private:
     struct Look {
         MeshBuilder build;
@@ -67,6 +76,7 @@ private:
     };
     std::map<std::string, Look> looks_;
     std::map<std::string, MeshData> built_;
+    std::map<std::string, ParticleLook> particles_;
 };
 
 }  // namespace ws

@@ -1,5 +1,6 @@
 // The looks: every mesh is well formed, with unit normals, inside its unit box; every mesh name the
-// content uses, on the menu and on every level, has a look of its own; marks are data of the look.
+// content uses, on the menu and on every level, has a look of its own, and so has every particle effect;
+// marks are data of the look.
 // On the boards: the teleporter's lamps count its charges, one-way pads carry an arrow, sunk spikes
 // stay in the floor.
 #include <gtest/gtest.h>
@@ -99,6 +100,35 @@ TEST(LooksTest, EveryMeshNameOfTheContentHasALook) {
     }
     EXPECT_GE(names.size(), 10u) << "the menu and the levels were seen";
     for (const std::string& name : names) EXPECT_NE(game.engine().meshes().Find(name), nullptr) << name;
+}
+
+void EffectNames(const GameObject& o, std::set<std::string>& out) {
+    for (const ParticleEffect* e : o.GetComponents<ParticleEffect>()) out.insert(e->effect);
+    for (const auto& child : o.children()) EffectNames(*child, out);
+}
+
+// The effects on the boards and those made when a star is taken or a unit dies.
+TEST(LooksTest, EveryParticleEffectOfTheContentHasALookThatMakesParticles) {
+    app::HeadlessGame game{app::GameOptions{}};
+    game.Frames(3);
+    std::set<std::string> names;
+    for (int id = 0; id < static_cast<int>(game.catalogue().levels.size()); ++id) {
+        LevelLoader::LoadLevelByID.Raise(id);
+        game.Frames(2);
+        for (const GameObject* root : game.engine().roots()) EffectNames(*root, names);
+    }
+    for (const TemplatePtr& t : {StarCollectEffect(), UnitDeathEffect({1, 0, 0, 1}, 1.0f)}) {
+        GameObject& made = game.engine().CreateObject(t->name);
+        t->build(made);
+        EffectNames(made, names);
+    }
+    EXPECT_GE(names.size(), 3u) << "the teleporter's stream, the star's sparkle, the death's burst";
+    for (const std::string& name : names) {
+        const ParticleLook* look = game.engine().meshes().FindParticles(name);
+        ASSERT_NE(look, nullptr) << name;
+        EXPECT_TRUE(look->burst > 0 || look->rate > 0.0f) << name;
+        EXPECT_GT(look->lifetime, 0.0f) << name;
+    }
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ TEST(FontAtlasTest, SizesGrowTheAtlasAndEveryGlyphStaysInsideItsPatch) {
 
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const FontAtlas::Patch& patch = atlas.patches()[i];
-        EXPECT_EQ(patch.pixels.size(), static_cast<std::size_t>(patch.width) * patch.rows);
+        const std::vector<unsigned char> pixels = atlas.TakePixels(i);
+        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(patch.width) * patch.rows);
+        EXPECT_TRUE(atlas.patches()[i].pixels.empty()) << "the program keeps no copy of what the texture took";
+        EXPECT_EQ(atlas.TakePixels(i), pixels) << "a texture made anew gets the same rows, baked again";
         EXPECT_LE(patch.x + patch.width, FontAtlas::kWidth);
         EXPECT_LE(patch.y + patch.rows, atlas.height());
         quads.clear();

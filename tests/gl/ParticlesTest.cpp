@@ -1,5 +1,5 @@
 // Particles: a play bursts and the burst fades within its lifetime, a stream flows only while its
-// effect plays, and an unknown look is said once and still shows.
+// effect plays, and an unknown look is said once and still shows. The looks are the library's.
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
@@ -23,7 +23,11 @@ protected:
     // A frame of the game, then one of the renderer's updates.
     void Frame(ParticleEffect& e) {
         engine.Step();
-        system.Update({{&e, Vec3(0.0f)}}, 2.0f, engine.deltaTime(), engine.log());
+        system.Update({{&e, Vec3(0.0f)}}, engine.meshes(), 2.0f, engine.deltaTime(), engine.log());
+    }
+    void SetUp() override {
+        engine.meshes().AddParticles("sparkle", {.burst = 36, .lifetime = 0.6f});
+        engine.meshes().AddParticles("teleporter-active", {.rate = 40.0f, .lifetime = 1.1f});
     }
     Engine engine{{.echoLog = false}, HeadlessServices()};
     ParticleSystem system;

@@ -48,11 +48,12 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     const int width = pixels > 96 ? 2048 : pixels > 48 ? 1024 : 512;  // room for the Latin-1 letters too
     std::vector<unsigned char> scratch;
     Baked b;
-    int rows = 0;
+    int rows = 0, bakeHeight = 0;
     for (int height = pixels * 2; height <= kMaxHeight; height *= 2) {
         scratch.assign(static_cast<std::size_t>(width) * height, 0);
         rows = stbtt_BakeFontBitmap(files_[bold].data(), 0, static_cast<float>(pixels), scratch.data(), width, height, kFirst, kCount,
                                     b.chars.data());
+        bakeHeight = height;
         if (rows > 0) break;
     }
     rows = std::max(rows, 1);
@@ -73,7 +74,7 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     b.x = shelfX_;
     b.y = shelfY_;
     scratch.resize(static_cast<std::size_t>(width) * rows);
-    patches_.push_back({b.x, b.y, width, rows, std::move(scratch)});
+    patches_.push_back({b.x, b.y, width, rows, bold, pixels, bakeHeight, std::move(scratch)});
     shelfX_ += width;
     shelfHeight_ = std::max(shelfHeight_, rows);
     int ascent = 0, descent = 0, gap = 0;
@@ -82,6 +83,19 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     b.ascent = static_cast<float>(ascent) * scale;
     b.descent = -static_cast<float>(descent) * scale;
     return baked_.emplace(std::make_pair(bold, pixels), b).first->second;
+}
+
+std::vector<unsigned char> FontAtlas::TakePixels(std::size_t i) {
+    Patch& p = patches_.at(i);
+    std::vector<unsigned char> out = std::move(p.pixels);
+    p.pixels = {};
+    if (!out.empty()) return out;
+    // The same bake as the first time, so the same rows.
+    out.assign(static_cast<std::size_t>(p.width) * p.bakeHeight, 0);
+    std::array<stbtt_bakedchar, kCount> chars{};
+    stbtt_BakeFontBitmap(files_[p.bold].data(), 0, static_cast<float>(p.size), out.data(), p.width, p.bakeHeight, kFirst, kCount, chars.data());
+    out.resize(static_cast<std::size_t>(p.width) * p.rows);
+    return out;
 }
 
 float FontAtlas::Measure(bool bold, int pixels, std::string_view text) {

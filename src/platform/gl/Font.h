@@ -1,6 +1,7 @@
 // DejaVu Sans, regular and bold, baked with stb_truetype once per pixel size into one shared atlas, so
 // all the interface's text and shapes draw from a single texture. The atlas is as tall as its sizes
-// need (it doubles when full); the program keeps only each size's own rows, for the texture to take.
+// need (it doubles when full). The texture takes each size's rows and the program lets them go; a
+// texture made anew (the atlas grew) has them baked again.
 #pragma once
 
 #include <array>
@@ -41,14 +42,19 @@ public:
     // Height above and depth below the baseline (positive both) at a size.
     std::pair<float, float> Extent(bool bold, int pixels);
 
-    // One size's rows, one byte per pixel, at (x, y) in the atlas.
+    // One size's rows, one byte per pixel, at (x, y) in the atlas; `pixels` is empty once taken.
     struct Patch {
         int x = 0, y = 0, width = 0, rows = 0;
+        bool bold = false;
+        int size = 0;
+        int bakeHeight = 0;  // of the bake that fitted
         std::vector<unsigned char> pixels;
     };
     // Every size baked so far, in the order baked. `layout` changes when the atlas grew or started
     // again: the texture is then made anew at `height` and takes every patch; otherwise only new ones.
     const std::vector<Patch>& patches() const { return patches_; }
+    // The rows of patch i, for the texture: the program keeps no copy; taken again, they are baked again.
+    std::vector<unsigned char> TakePixels(std::size_t i);
     int layout() const { return layout_; }
     int height() const { return height_; }
 

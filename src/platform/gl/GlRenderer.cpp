@@ -84,7 +84,7 @@ public:
         const double now = engine.time();
         const auto dt = static_cast<float>(std::clamp(now - lastTime_, 0.0, 0.1));
         lastTime_ = now;
-        particles_.Update(frame_.effects, frame_.cellSize, dt, engine.log());
+        particles_.Update(frame_.effects, engine.meshes(), frame_.cellSize, dt, engine.log());
 
         const ReferenceViewport frame = ReferenceViewport::Fit(width, height);
         scene_.Draw(frame_, particles_.sprites(), frame, width, height, engine.log());

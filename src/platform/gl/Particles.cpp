@@ -2,43 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include "platform/Log.h"
+#include "platform/Mesh.h"
 
 namespace ws::gl {
 
 namespace {
 
-const std::map<std::string, ParticleLook>& Looks() {
-    static const std::map<std::string, ParticleLook> looks = {
-        {"sparkle", {.burst = 36, .lifetime = 0.6f, .speed = 2.6f, .up = 0.4f, .gravity = -2.5f, .sizeStart = 0.22f, .sizeEnd = 0.04f,
-                     .colorStart = {1.0f, 0.92f, 0.45f, 1}, .colorEnd = {1.0f, 0.72f, 0.2f, 0}}},
-        {"burst", {.burst = 40, .lifetime = 0.8f, .speed = 2.2f, .up = 0.3f, .gravity = -5.0f, .sizeStart = 0.28f, .sizeEnd = 0.08f,
-                   .colorStart = {0.95f, 0.55f, 0.35f, 1}, .colorEnd = {0.5f, 0.5f, 0.55f, 0}}},
-        {"teleporter-active", {.rate = 40.0f, .lifetime = 1.1f, .speed = 0.9f, .up = 1.0f, .gravity = 0.0f, .swirl = 0.6f, .radius = 0.32f,
-                               .sizeStart = 0.17f, .sizeEnd = 0.02f, .colorStart = {0.7f, 0.35f, 1.0f, 1}, .colorEnd = {0.4f, 0.9f, 1.0f, 0}}},
-        {"battery", {.burst = 22, .lifetime = 0.5f, .speed = 1.6f, .up = 0.8f, .gravity = 0.0f, .sizeStart = 0.18f, .sizeEnd = 0.0f,
-                     .colorStart = {0.4f, 1.0f, 0.5f, 1}, .colorEnd = {0.8f, 1.0f, 0.8f, 0}}},
-        {"transport", {.burst = 30, .lifetime = 0.55f, .speed = 0.6f, .up = 1.0f, .gravity = 0.0f, .swirl = 1.2f, .radius = 0.35f,
-                       .sizeStart = 0.18f, .sizeEnd = 0.0f, .colorStart = {0.8f, 0.95f, 1.0f, 1}, .colorEnd = {0.5f, 0.7f, 1.0f, 0}}},
-    };
-    return looks;
-}
-
-const ParticleLook kFallback{.burst = 16};
+const ParticleLook kFallback{.burst = 16};  // a look the library does not know
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 }  // namespace
-
-const ParticleLook* FindLook(const std::string& name) {
-    const auto it = Looks().find(name);
-    return it == Looks().end() ? nullptr : &it->second;
-}
 
 void ParticleSystem::Spawn(const ParticleLook& look, Vec3 at, float cellSize) {
     const float angle = Uniform(0.0f, 2.0f * std::numbers::pi_v<float>);
@@ -50,10 +29,10 @@ void ParticleSystem::Spawn(const ParticleLook& look, Vec3 at, float cellSize) {
     particles_.push_back({&look, at, around * look.radius, dir * look.speed * Uniform(0.6f, 1.0f), 0.0f, life, cellSize});
 }
 
-void ParticleSystem::Update(const std::vector<EffectItem>& effects, float cellSize, float dt, Log& log) {
+void ParticleSystem::Update(const std::vector<EffectItem>& effects, const MeshLibrary& looks, float cellSize, float dt, Log& log) {
     for (auto& [key, e] : emitters_) e.seen = false;
     for (const EffectItem& item : effects) {
-        const ParticleLook* look = FindLook(item.effect->effect);
+        const ParticleLook* look = looks.FindParticles(item.effect->effect);
         if (!look) {
             if (std::find(unknown_.begin(), unknown_.end(), item.effect->effect) == unknown_.end()) {
                 unknown_.push_back(item.effect->effect);

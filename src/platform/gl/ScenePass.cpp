@@ -189,7 +189,8 @@ bool ScenePass::Create(bool gles, MeshLibrary& library, Log& log) {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits of depth are plenty across the board's depth range, and half the memory of 24 (kept in 32).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -284,10 +285,6 @@ void ScenePass::UploadInstances(const FrameScene& scene) {
     Upload(GL_ARRAY_BUFFER, instances_, all.data(), all.size() * sizeof(MeshInstance), instanceBytes_);
 }
 
-// Pieces that move most frames (units step, stars spin, batteries bob) cast a soft blob on the floor
-// instead: the shadow map then holds only the pieces that stand still, and is drawn again only when
-// they move.
-bool CastsBlob(const std::string& shape) { return shape == "unit" || shape == "player" || shape == "star" || shape == "battery"; }
 
 constexpr Color kBlobColor{0.05f, 0.05f, 0.16f, 0.85f};  // a deep blue, never black
 
@@ -305,8 +302,7 @@ void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) 
     };
     for (const auto& [name, list] : scene.meshes) {
         const MeshLayer layer = library.Layer(name);
-        if ((layer == MeshLayer::Piece && (!castersOnly || !CastsBlob(name))) || (layer == MeshLayer::FlatMark && !castersOnly))
-            draw(name, list);
+        if (layer == MeshLayer::Piece || (!castersOnly && (layer == MeshLayer::Mover || layer == MeshLayer::FlatMark))) draw(name, list);
     }
     if (!castersOnly)
         for (const auto& [name, list] : scene.meshes)
@@ -335,7 +331,7 @@ void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightVie
     casterKey_.clear();
     casterKey_.push_back(lightViewProjection);
     for (const auto& [name, list] : scene.meshes)
-        if (scene.library->Layer(name) == MeshLayer::Piece && !CastsBlob(name))
+        if (scene.library->Layer(name) == MeshLayer::Piece)
             for (const MeshInstance& m : list) casterKey_.push_back(m.model);
     if (shadowDrawn_ && casterKey_ == drawnCasterKey_) return;
     std::swap(casterKey_, drawnCasterKey_);
@@ -373,7 +369,7 @@ void ScenePass::GatherBlobs(const FrameScene& scene) {
         floor = t[3].y + glm::length(Vec3(t[1]));
     }
     for (const auto& [name, list] : scene.meshes) {
-        if (!CastsBlob(name)) continue;
+        if (scene.library->Layer(name) != MeshLayer::Mover) continue;
         for (const MeshInstance& m : list) {
             const Vec3 base(m.model[3]);
             const float height = glm::length(Vec3(m.model[1]));

@@ -302,13 +302,18 @@ void UiPass::Draw(const std::vector<UiItem>& items, const ReferenceViewport& fra
     const auto& patches = font_.patches();
     if (font_.layout() != atlasLayout_) {
         atlasLayout_ = font_.layout();
-        const std::vector<unsigned char> clear(static_cast<std::size_t>(FontAtlas::kWidth) * font_.height(), 0);  // no stray texels
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kWidth, font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kWidth, font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        // No stray texels, cleared a band at a time rather than from a copy of the whole atlas.
+        constexpr int kBand = 64;
+        const std::vector<unsigned char> clear(static_cast<std::size_t>(FontAtlas::kWidth) * kBand, 0);
+        for (int y = 0; y < font_.height(); y += kBand)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, FontAtlas::kWidth, std::min(kBand, font_.height() - y), GL_RED, GL_UNSIGNED_BYTE, clear.data());
         uploaded_ = 0;
     }
     for (; uploaded_ < patches.size(); ++uploaded_) {  // only the sizes baked since the last frame
         const FontAtlas::Patch& p = patches[uploaded_];
-        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.rows, GL_RED, GL_UNSIGNED_BYTE, p.pixels.data());
+        const std::vector<unsigned char> pixels = font_.TakePixels(uploaded_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.rows, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
     }
     Upload(GL_ARRAY_BUFFER, buffer_, vertices_.data(), vertices_.size() * sizeof(Vertex), bufferBytes_);
     glViewport(0, 0, width, height);
