@@ -38,6 +38,8 @@ void LevelInfo::OnStart() { InitilizeGrid(); }
 
 void LevelInfo::InitilizeGrid() {
     grid = std::make_shared<Grid>(GridSize.x, GridSize.y, CellSize, OriginPosition);
+    // Room for the passes of any slide that crosses the board, so that sliding allocates nothing.
+    slideBoards_.reserve(static_cast<std::size_t>(2 * (std::max(GridSize.x, 0) + std::max(GridSize.y, 0)) + 16));
     SetGridData();
     LevelLoadedWithGrid.Raise(grid);
     if (!StarTileMap)

@@ -420,12 +420,18 @@ void Engine::AdvanceSeconds(double seconds) {
 
 void Engine::EndOfFrame() {
     const bool destroyedAny = !destroyQueue_.empty();
+    // The two queues trade places, so that both keep their room: what callbacks destroy meanwhile
+    // goes into the other and is seen on the next round.
     while (!destroyQueue_.empty()) {
-        auto queue = std::exchange(destroyQueue_, {});
+        std::vector<std::weak_ptr<GameObject>>& queue = destroyRound_;
+        queue.clear();
+        std::swap(queue, destroyQueue_);
         for (auto& weak : queue) {
             auto object = weak.lock();
             if (!object) continue;
-            std::vector<std::shared_ptr<Component>> list;
+            // The list keeps its room from object to object; a callback that destroys more only queues them.
+            std::vector<std::shared_ptr<Component>>& list = destroying_;
+            list.clear();
             CollectComponents(*object, list);
             for (auto& c : list)
                 if (c->live_) Disable(*c);
@@ -436,6 +442,7 @@ void Engine::EndOfFrame() {
                 }
                 c->destroyed_ = true;
             }
+            list.clear();
             if (GameObject* parent = object->parent_) {
                 std::erase_if(parent->children_, [&](const auto& ch) { return ch == object; });
                 object->MoveUnder(nullptr);
@@ -444,6 +451,7 @@ void Engine::EndOfFrame() {
             }
             std::erase(keptObjects_, object.get());
         }
+        queue.clear();
     }
     if (destroyedAny) {
         std::erase_if(unstarted_, [](const Listed& l) { return l.weak.expired(); });

@@ -214,6 +214,8 @@ private:
     std::vector<BoxCollider*> liveColliders_;
     std::vector<std::shared_ptr<Component>> activating_;  // what Activate brings to life, nested calls on top
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    std::vector<std::weak_ptr<GameObject>> destroyRound_;  // the queue being worked through
+    std::vector<std::shared_ptr<Component>> destroying_;  // the components of the object going now
     std::vector<GameObject*> keptObjects_;
     std::unique_ptr<Template> pendingScene_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

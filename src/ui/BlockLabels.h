@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -11,6 +12,7 @@
 namespace ws {
 
 class GameObject;
+class UiBlockAction;
 
 class BlockLabels : public Component {
 public:
@@ -21,6 +23,10 @@ public:
 
 protected:
     void OnUpdate() override;
+
+private:
+    std::vector<UiBlockAction*> blocks_;  // the live board's blocks, found again each frame
+    std::vector<GameObject*> stack_;
 };
 
 }  // namespace ws

@@ -1,6 +1,8 @@
 // Counts the swipes of the level in play and tells the player how they did against par.
 #include "ui/SwipeCounter.h"
 
+#include <charconv>
+
 #include "flow/GameManager.h"
 #include "flow/LevelInfo.h"
 #include "flow/LevelLoader.h"
@@ -75,7 +77,10 @@ void SwipeCounter::SetStarPar(int value) {
     if (completed) ShowResult();
 }
 
-void SwipeCounter::ShowCounter() { Say(CounterTxt, CounterText(count(), par)); }
+// Every swipe writes the counter: into the label's own text, which keeps its room from swipe to swipe.
+void SwipeCounter::ShowCounter() {
+    if (Text* t = CounterTxt.get()) CounterText(count(), par, t->text);
+}
 
 void SwipeCounter::ShowResult() {
     Say(ResultTxt, ResultText(count(), par));
@@ -84,9 +89,18 @@ void SwipeCounter::ShowResult() {
 }
 
 std::string SwipeCounter::CounterText(int swipes, int par) {
-    std::string text = "Swipes " + std::to_string(swipes);
-    if (par > 0) text += kDot + std::string("Par ") + std::to_string(par);
+    std::string text;
+    CounterText(swipes, par, text);
     return text;
+}
+
+void SwipeCounter::CounterText(int swipes, int par, std::string& out) {
+    char digits[16];
+    out.assign("Swipes ");
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, swipes).ptr);
+    if (par <= 0) return;
+    out.append(kDot).append("Par ");
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, par).ptr);
 }
 
 std::string SwipeCounter::ResultText(int swipes, int par) {

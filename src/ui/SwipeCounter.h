@@ -44,6 +44,7 @@ public:
     static std::string StarParText(int swipes, int starPar, bool star);
     static std::string HintsText(int hints);
     static std::string CounterText(int swipes, int par);
+    static void CounterText(int swipes, int par, std::string& out);  // the same, written over `out`
 
 protected:
     void OnCreate() override;
