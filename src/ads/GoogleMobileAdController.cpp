@@ -3,7 +3,9 @@
 #include "ads/GoogleMobileAdController.h"
 
 #include <charconv>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -13,9 +15,37 @@ namespace ws {
 namespace {
 constexpr float kPollSeconds = 5.0f;
 
-// The service may outlive the controller, so its handlers reach the controller only while it exists.
-std::shared_ptr<GoogleMobileAdController> Lock(const std::weak_ptr<Component>& weak) {
-    return std::static_pointer_cast<GoogleMobileAdController>(weak.lock());
+// The service may outlive the controller, so its handlers reach the controller only while it exists:
+// each holds the controller's number, found here (a number fits inside the handler, so the
+// interstitial the poll makes every 5 seconds costs no allocation for its handlers).
+struct LiveController {
+    uint64_t number;
+    std::weak_ptr<Component> controller;
+};
+std::mutex gLiveMutex;
+uint64_t gNextNumber = 1;  // under the lock
+// Never destroyed: a service's thread may still ask after the program's end.
+std::vector<LiveController>& LiveControllers() {
+    static auto* live = new std::vector<LiveController>;
+    return *live;
+}
+
+uint64_t Register(const std::weak_ptr<Component>& controller) {
+    std::lock_guard lock(gLiveMutex);
+    LiveControllers().push_back({gNextNumber, controller});
+    return gNextNumber++;
+}
+
+void Unregister(uint64_t number) {
+    std::lock_guard lock(gLiveMutex);
+    std::erase_if(LiveControllers(), [number](const LiveController& c) { return c.number == number; });
+}
+
+std::shared_ptr<GoogleMobileAdController> Lock(uint64_t number) {
+    std::lock_guard lock(gLiveMutex);
+    for (const LiveController& c : LiveControllers())
+        if (c.number == number) return std::static_pointer_cast<GoogleMobileAdController>(c.controller.lock());
+    return nullptr;
 }
 
 std::string ToText(double value) {
@@ -46,21 +76,23 @@ void GoogleMobileAdController::OnStart() {
     AdService& ads = engine().ads();
     ads.Initialize([] {});
     rewardBasedVideo = ads.CreateRewarded(AdRewardIdAndroid);
-    const std::weak_ptr<Component> weak = weak_from_this();
-    rewardBasedVideo->OnAdLoaded.Add([weak] {
-        if (auto c = Lock(weak)) c->HandleRewardBasedVideoLoaded();
+    request_ = CreateAdRequest();
+    if (number_ == 0) number_ = Register(weak_from_this());
+    const uint64_t number = number_;
+    rewardBasedVideo->OnAdLoaded.Add([number] {
+        if (auto c = Lock(number)) c->HandleRewardBasedVideoLoaded();
     });
-    rewardBasedVideo->OnAdFailedToLoad.Add([weak](const AdError& error) {
-        if (auto c = Lock(weak)) c->HandleRewardBasedVideoFailedToLoad(&error);
+    rewardBasedVideo->OnAdFailedToLoad.Add([number](const AdError& error) {
+        if (auto c = Lock(number)) c->HandleRewardBasedVideoFailedToLoad(&error);
     });
-    rewardBasedVideo->OnAdOpening.Add([weak] {
-        if (auto c = Lock(weak)) c->HandleRewardBasedVideoOpened();
+    rewardBasedVideo->OnAdOpening.Add([number] {
+        if (auto c = Lock(number)) c->HandleRewardBasedVideoOpened();
     });
-    rewardBasedVideo->OnUserEarnedReward.Add([weak](const AdReward& reward) {
-        if (auto c = Lock(weak)) c->HandleRewardBasedVideoRewarded(reward);
+    rewardBasedVideo->OnUserEarnedReward.Add([number](const AdReward& reward) {
+        if (auto c = Lock(number)) c->HandleRewardBasedVideoRewarded(reward);
     });
-    rewardBasedVideo->OnAdClosed.Add([weak] {
-        if (auto c = Lock(weak)) c->HandleRewardBasedVideoClosed();
+    rewardBasedVideo->OnAdClosed.Add([number] {
+        if (auto c = Lock(number)) c->HandleRewardBasedVideoClosed();
     });
 }
 
@@ -80,7 +112,10 @@ void GoogleMobileAdController::OnUpdate() {
     }
 }
 
-void GoogleMobileAdController::OnDestroy() { FlushLog(); }
+void GoogleMobileAdController::OnDestroy() {
+    FlushLog();
+    if (number_ != 0) Unregister(number_);
+}
 
 bool GoogleMobileAdController::HasRewardVideoAD() { return rewardBasedVideo && rewardBasedVideo->IsLoaded(); }
 
@@ -107,25 +142,25 @@ void GoogleMobileAdController::ShowRewardBasedVideo(GoogleMobileAdControllerDele
 }
 
 void GoogleMobileAdController::RequestRewardBasedVideo() {
-    if (rewardBasedVideo) rewardBasedVideo->Load(CreateAdRequest());
+    if (rewardBasedVideo) rewardBasedVideo->Load(request_);
 }
 
 void GoogleMobileAdController::RequestInterstitial() {
     interstitial = engine().ads().CreateInterstitial(AdInterstitialIdAndroid);
-    const std::weak_ptr<Component> weak = weak_from_this();
-    interstitial->OnAdLoaded.Add([weak] {
-        if (auto c = Lock(weak)) c->HandleInterstitialLoaded();
+    const uint64_t number = number_;
+    interstitial->OnAdLoaded.Add([number] {
+        if (auto c = Lock(number)) c->HandleInterstitialLoaded();
     });
-    interstitial->OnAdFailedToLoad.Add([weak](const AdError& error) {
-        if (auto c = Lock(weak)) c->HandleInterstitialFailedToLoad(&error);
+    interstitial->OnAdFailedToLoad.Add([number](const AdError& error) {
+        if (auto c = Lock(number)) c->HandleInterstitialFailedToLoad(&error);
     });
-    interstitial->OnAdOpening.Add([weak] {
-        if (auto c = Lock(weak)) c->HandleInterstitialOpened();
+    interstitial->OnAdOpening.Add([number] {
+        if (auto c = Lock(number)) c->HandleInterstitialOpened();
     });
-    interstitial->OnAdClosed.Add([weak] {
-        if (auto c = Lock(weak)) c->HandleInterstitialClosed();
+    interstitial->OnAdClosed.Add([number] {
+        if (auto c = Lock(number)) c->HandleInterstitialClosed();
     });
-    interstitial->Load(CreateAdRequest());
+    interstitial->Load(request_);
 }
 
 AdRequest GoogleMobileAdController::CreateAdRequest() const { return AdRequest{{"game"}}; }

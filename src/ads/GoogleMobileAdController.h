@@ -71,6 +71,8 @@ private:
     std::mutex logMutex_;
     std::vector<std::string> pendingLog_;
     std::thread::id frameThread_;
+    AdRequest request_;    // the one request every load goes with, made once
+    uint64_t number_ = 0;  // how the ads' handlers find this controller (0: not registered)
 };
 
 }  // namespace ws

@@ -23,17 +23,25 @@ struct AdReward {
     double amount = 0.0;
 };
 
-// Handlers are registered before the ad is first loaded and called in the order registered.
+// Handlers are registered before the ad is first loaded and called in the order registered. The first
+// is kept in place: an ad made at every poll, with one handler an event, costs no list.
 template <class... Args>
 class AdEvent {
 public:
-    void Add(std::function<void(Args...)> fn) { handlers_.push_back(std::move(fn)); }
+    void Add(std::function<void(Args...)> fn) {
+        if (count_++ == 0) first_ = std::move(fn);
+        else more_.push_back(std::move(fn));
+    }
     void Raise(Args... args) const {
-        for (const auto& h : handlers_) h(args...);
+        if (count_ == 0) return;
+        first_(args...);
+        for (const auto& h : more_) h(args...);
     }
 
 private:
-    std::vector<std::function<void(Args...)>> handlers_;
+    int count_ = 0;
+    std::function<void(Args...)> first_;
+    std::vector<std::function<void(Args...)>> more_;
 };
 
 class InterstitialAd {

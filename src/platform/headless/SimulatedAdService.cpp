@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BlockPool.h"
+
 namespace ws {
 
 namespace {
@@ -308,7 +310,8 @@ private:
 
 template <class Base>
 std::shared_ptr<Base> CreateAd(const std::shared_ptr<SimulatedAdService::Impl>& impl) {
-    auto ad = std::make_shared<SimulatedAd<Base>>(impl);
+    // From blocks kept for the next: the game makes an interstitial at every poll.
+    auto ad = std::allocate_shared<SimulatedAd<Base>>(BlockPool<SimulatedAd<Base>>(), impl);
     std::lock_guard lock(impl->mutex);
     // A gone ad's weak reference still holds its memory: the game makes a new ad at every poll while
     // none loads, so forget the gone ones here as well as when the ads are driven.
