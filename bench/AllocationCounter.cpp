@@ -2,7 +2,9 @@
 // operator new, strdup, the C libraries and the drivers all end up here, so every heap allocation counts.
 #include "AllocationCounter.h"
 
+#include <execinfo.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -18,12 +20,33 @@ void __libc_free(void* p);
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
-void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<int> gTraces{0};  // allocations left to print the stack of
+thread_local bool tTracing = false;
+
+// The stack of an allocation, as module offsets (addr2line -f -C -e PROGRAM OFFSET names them).
+void Trace() {
+    if (tTracing || gTraces.load(std::memory_order_relaxed) <= 0) return;
+    tTracing = true;  // backtrace itself may allocate on its first call
+    if (gTraces.fetch_sub(1) > 0) {
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        static const char kRule[] = "--- allocation in a measured frame\n";
+        (void)!write(2, kRule, sizeof kRule - 1);
+        backtrace_symbols_fd(frames + 2, n - 2, 2);
+    }
+    tTracing = false;
+}
+
+void Count() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
+}
 }  // namespace
 
 namespace ws::bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 uint64_t HeapInUse() { return mallinfo2().uordblks; }
+void TraceAllocations(int count) { gTraces.store(count, std::memory_order_relaxed); }
 }  // namespace ws::bench
 
 extern "C" {

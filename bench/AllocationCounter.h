@@ -10,5 +10,7 @@ namespace ws::bench {
 uint64_t AllocationCount();
 // Bytes of the heap in use now, as malloc counts them.
 uint64_t HeapInUse();
+// Prints the stack of each of the next `count` allocations to stderr (0 stops).
+void TraceAllocations(int count);
 
 }  // namespace ws::bench

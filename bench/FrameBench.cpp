@@ -2,6 +2,8 @@
 // the menu and on every shipped level while the ad loads go unanswered, while a level's units slide, on
 // the big board (BigBoard.h) at rest and while all its units slide, and a level load from reading its
 // file to its first frames. Each frame is timed on its own: min, median and 99th percentile.
+// WS_TRACE_ALLOCATIONS=N prints the stacks of the first N allocations made inside measured frames
+// (module offsets: addr2line -f -C -e bench_frames OFFSET).
 #include <benchmark/benchmark.h>
 
 #include <string>

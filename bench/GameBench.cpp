@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "AllocationCounter.h"
@@ -15,12 +16,28 @@
 
 namespace ws::bench {
 
+namespace {
+// WS_TRACE_ALLOCATIONS=N: the stacks of the first N allocations made inside measured frames.
+int TracesWanted() {
+    static const int wanted = [] {
+        const char* v = std::getenv("WS_TRACE_ALLOCATIONS");
+        return v ? std::atoi(v) : 0;
+    }();
+    return wanted;
+}
+int gTraced = 0;
+}  // namespace
+
 void FrameMeter::Frame(app::HeadlessGame& game) {
+    const bool tracing = gTraced < TracesWanted();
     const uint64_t before = AllocationCount();
+    if (tracing) TraceAllocations(TracesWanted() - gTraced);
     const auto start = std::chrono::steady_clock::now();
     game.Frames(1);
     const auto end = std::chrono::steady_clock::now();
+    if (tracing) TraceAllocations(0);
     const uint64_t made = AllocationCount() - before;
+    gTraced += static_cast<int>(made);
     times_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     total_ += made;
     ++frames_;

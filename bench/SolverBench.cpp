@@ -40,10 +40,22 @@ void BM_ProveCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_ProveCatalogue)->Unit(benchmark::kMillisecond);
 
+// Boards as the generator proposes them, `count` of them from seeds 1, 2, ... (skipping any it cannot make).
+std::vector<solver::Board> ProposedBoards(int side, const solver::PieceSet& set, uint64_t firstSeed, std::size_t count) {
+    std::vector<solver::Board> boards;
+    for (uint64_t seed = firstSeed; boards.size() < count && seed < firstSeed + 200; ++seed) {
+        std::mt19937_64 random(seed);
+        const content::LevelData level = solver::ProposeBoard(side, side, set, random);
+        solver::Board board;
+        std::string error;
+        if (solver::MakeBoard(level, board, error)) boards.push_back(std::move(board));
+    }
+    return boards;
+}
+
 // A crowded board whose reachable space runs to hundreds of thousands of states and holds no exit:
 // the search sees all of it.
 void BM_ExhaustLargeSpace(benchmark::State& state) {
-    std::mt19937_64 random(static_cast<uint64_t>(state.range(0)));
     solver::PieceSet set;
     set.units = 5;
     set.obstacles = 6;
@@ -52,57 +64,54 @@ void BM_ExhaustLargeSpace(benchmark::State& state) {
     set.padPairs = 1;
     set.switches = 1;
     set.walls = 2;
-    const content::LevelData level = solver::ProposeBoard(7, 7, set, random);
-    solver::Board board;
-    std::string error;
-    if (!solver::MakeBoard(level, board, error)) {
-        state.SkipWithError(error.c_str());
+    const std::vector<solver::Board> boards = ProposedBoards(7, set, static_cast<uint64_t>(state.range(0)), 1);
+    if (boards.empty()) {
+        state.SkipWithError("no board");
         return;
     }
     uint64_t states = 0;
-    for (auto _ : state) states = solver::Solve(board, {5'000'000}).states;
+    for (auto _ : state) states = solver::Solve(boards[0], {5'000'000}).states;
     Report(state, states);
 }
 BENCHMARK(BM_ExhaustLargeSpace)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Boards as the generator proposes them: 8 x 8, pads, switches and walls, batteries and stars. Each
-// board is searched until its space is exhausted or 2 M states; min and median of the boards' rates,
-// and the battery's states over its whole time.
+// board is searched until its space is exhausted or 2 M states, three times over; a board's rate is
+// its states over its fastest search. Min and median of the boards' rates, and the battery's
+// states over the sum of those fastest times.
 void BM_GeneratedBoards(benchmark::State& state) {
-    std::vector<solver::Board> boards;
-    for (uint64_t seed = 1; boards.size() < 24 && seed < 200; ++seed) {
-        std::mt19937_64 random(seed);
-        solver::PieceSet set;
-        set.units = 4;
-        set.obstacles = 8;
-        set.stars = 2;
-        set.batteries = 2;
-        set.padPairs = 2;
-        set.switches = 2;
-        set.walls = 3;
-        const content::LevelData level = solver::ProposeBoard(8, 8, set, random);
-        solver::Board board;
-        std::string error;
-        if (solver::MakeBoard(level, board, error)) boards.push_back(std::move(board));
+    solver::PieceSet set;
+    set.units = 4;
+    set.obstacles = 8;
+    set.stars = 2;
+    set.batteries = 2;
+    set.padPairs = 2;
+    set.switches = 2;
+    set.walls = 3;
+    const std::vector<solver::Board> boards = ProposedBoards(8, set, 1, 24);
+    std::vector<double> fastest(boards.size(), 1e30);
+    std::vector<uint64_t> states(boards.size(), 0);
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < boards.size(); ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                states[i] = solver::Solve(boards[i], {2'000'000}).states;
+                fastest[i] = std::min(fastest[i], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
     }
     std::vector<double> rates;
-    uint64_t states = 0;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        for (const solver::Board& board : boards) {
-            const auto start = std::chrono::steady_clock::now();
-            const uint64_t n = solver::Solve(board, {2'000'000}).states;
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            states += n;
-            seconds += s;
-            if (s > 0) rates.push_back(static_cast<double>(n) / s);
-        }
+    double seconds = 0.0, total = 0.0;
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        rates.push_back(static_cast<double>(states[i]) / std::max(fastest[i], 1e-9));
+        seconds += fastest[i];
+        total += static_cast<double>(states[i]);
     }
     std::sort(rates.begin(), rates.end());
     state.counters["boards"] = static_cast<double>(boards.size());
     state.counters["min_states/s"] = rates.empty() ? 0.0 : rates.front();
     state.counters["median_states/s"] = rates.empty() ? 0.0 : rates[rates.size() / 2];
-    state.counters["states/s"] = seconds > 0 ? static_cast<double>(states) / seconds : 0.0;
+    state.counters["states/s"] = seconds > 0 ? total / seconds : 0.0;
 }
 BENCHMARK(BM_GeneratedBoards)->Unit(benchmark::kMillisecond)->Iterations(1);
 
