@@ -84,6 +84,7 @@ struct GenerateOptions {
     std::string out = "generated";
     uint64_t maxStates = 200'000;  // a layout with a larger space is refused
     bool lastChapter = false;      // aim at the last chapter's bar
+    double look = 1.0;             // weight of the look: a block standing alone costs 6 times this
 };
 
 // Searches for boards, one per `keep`, and writes them as level files with their measures; prints each.

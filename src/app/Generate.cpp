@@ -53,6 +53,7 @@ int GenerateLevels(const GenerateOptions& o) {
     d.steps = o.tries;
     d.maxStates = o.maxStates;
     d.lastChapter = o.lastChapter;
+    d.lookWeight = o.look;
     {
         solver::Board board;
         std::string error;

@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     generate->add_option_function<std::string>("--layout", [&gen](const std::string& name) {
         if (!ws::solver::LayoutOfName(name, gen.layout)) throw CLI::ValidationError("--layout", "'" + name + "' is no layout: give rooms, lanes, choke, mirror or scatter");
     }, "Seed layout: rooms, lanes, choke, mirror or scatter (default rooms)");
+    generate->add_option("--look", gen.look, "Weight of the board's look: each obstacle standing alone, with no block beside it, costs 6 points times this (default 1)")
+        ->check(CLI::Range(0.0, 100.0));
     generate->add_flag("--bar", gen.lastChapter, "Aim at the last chapter's bar: every clause a board misses costs it");
     generate->add_option("--max-states", gen.maxStates, "Refuse a layout whose boards at rest number more than this (default 200000)")->check(CLI::PositiveNumber);
     generate->add_option("--out", gen.out, "Folder for the level files (default generated)");

@@ -274,11 +274,11 @@ Design DesignLevel(const DesignOptions& o, std::mt19937_64& random, const std::f
             placed = PlaceStart(level, o);
         }
         if (!placed) continue;
-        double score = ScoreOf(MeasureLevel(level, quick), o) + LookOf(level);
+        double score = ScoreOf(MeasureLevel(level, quick), o) + o.lookWeight * LookOf(level);
         for (int step = 0; step < o.steps; ++step) {
             content::LevelData next = Mutate(level, o, random);
             if (!PlaceStart(next, o)) continue;
-            const double s = ScoreOf(MeasureLevel(next, quick), o) + LookOf(next);
+            const double s = ScoreOf(MeasureLevel(next, quick), o) + o.lookWeight * LookOf(next);
             if (s >= score) {
                 level = std::move(next);
                 score = s;
@@ -289,7 +289,7 @@ Design DesignLevel(const DesignOptions& o, std::mt19937_64& random, const std::f
         full.maxStates = o.maxStates;
         PruneIdle(level, full);
         LevelMeasures measured = MeasureLevel(level, full);
-        score = measured.measured() ? ScoreOf(measured, o) + LookOf(level) : -1e9;
+        score = measured.measured() ? ScoreOf(measured, o) + o.lookWeight * LookOf(level) : -1e9;
         if (progress) progress(restart, score);
         if (score > -1e8 && (!best.found || score > best.score)) {
             best.found = true;

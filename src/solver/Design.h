@@ -28,6 +28,7 @@ struct DesignOptions {
     int steps = 300;          // changes tried per restart
     uint64_t maxStates = 300'000;  // a layout with a larger space is refused
     bool lastChapter = false;  // every clause of the last chapter's bar the board misses costs it
+    double lookWeight = 1.0;   // how much the look (LookOf) counts against the measures
 };
 
 struct Design {

@@ -2,6 +2,7 @@
 // pruning of obstacles that do nothing, seeds that keep one piece to a cell, and boards never kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -120,6 +121,29 @@ TEST(Design, TheSearchFindsAProvenBoardInsideTheWindow) {
     EXPECT_LE(d.measures.par, 9);
     EXPECT_TRUE(d.measures.idleObstacles.empty());
     EXPECT_EQ(d.measures.endless, 0u);
+}
+
+// The board kept is judged as written, after pruning: a heavy look keeps one with no block standing alone.
+TEST(Design, AHeavyLookKeepsABoardWithNoBlockStandingAlone) {
+    std::mt19937_64 random(7);
+    DesignOptions o;
+    o.width = 5;
+    o.height = 5;
+    o.pieces.units = 2;
+    o.pieces.obstacles = 5;
+    o.pieces.stars = 1;
+    o.parMin = 5;
+    o.parMax = 9;
+    o.restarts = 3;
+    o.steps = 60;
+    o.lookWeight = 50;
+    const Design d = DesignLevel(o, random);
+    ASSERT_TRUE(d.found);
+    const auto blocks = std::count_if(d.level.pieces.begin(), d.level.pieces.end(), [](const content::Piece& p) { return p.kind == content::PieceKind::Obstacle; });
+    EXPECT_GE(blocks, 2);
+    EXPECT_EQ(LookOf(d.level), 0.0);
+    EXPECT_TRUE(d.measures.idleObstacles.empty());
+    EXPECT_DOUBLE_EQ(d.score, ScoreOf(d.measures, o));
 }
 
 }  // namespace
