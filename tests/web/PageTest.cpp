@@ -25,6 +25,7 @@
 #include "platform/Render.h"
 #include "platform/Ui.h"
 #include "support/Picture.h"
+#include "support/TwinBoard.h"
 
 namespace ws::app {
 namespace {
@@ -32,39 +33,16 @@ namespace {
 namespace fs = std::filesystem;
 using ws::testing::Picture;
 using ws::testing::Rgb;
+using ws::testing::Bright;
+using ws::testing::FloorTile;
+using ws::testing::LiveBoard;
+using ws::testing::PlayerPixelsNear;
+using ws::testing::RectOf;
+using ws::testing::TwinBoard;
 
 constexpr int kWidth = 390, kHeight = 844;  // the phone's viewport, in CSS points
 
-bool PlayerBlue(Rgb c) { return c.b > 170 && c.b > c.r + 70; }
-bool Bright(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
-bool FloorTile(Rgb c) { return std::min({c.r, c.g, c.b}) > 140 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 60; }
-
-int PlayerPixelsNear(const Picture& p, Vec2 at) { return p.Count({at.x - 4, at.y - 4, 9, 9}, PlayerBlue); }
-
-struct Board {
-    Camera* camera = nullptr;
-    GameObject* player = nullptr;
-    LevelInfo* info = nullptr;
-    Vec2 Seen(Vec3 world) const { return camera->WorldToReference(world); }
-    Vec2 PlayerSeen() const { return Seen(player->position() + Vec3(0, 0.5f * info->CellSize, 0)); }
-    Vec2 CellSeen(int x, int y) const { return Seen(info->grid->GetWorldPosition(x, y)); }
-};
-
-GameObject* Tagged(GameObject& o, const std::string& tag) {
-    if (o.CompareTag(tag) && o.activeInHierarchy()) return &o;
-    for (const auto& child : o.children())
-        if (GameObject* found = Tagged(*child, tag)) return found;
-    return nullptr;
-}
-
-Board LiveBoard(HeadlessGame& twin) {
-    GameObject* live = twin.Find("LevelLoader")->GetComponent<LevelLoader>()->CurrentSpawnedLevel.get();
-    if (!live) return {};
-    return {live->GetComponent<Camera>(), Tagged(*live, "Player"), live->GetComponent<LevelInfo>()};
-}
-
-Rect RectOf(HeadlessGame& twin, const std::string& path) { return twin.Find(path)->GetComponent<UiElement>()->rect; }
 
 // A control's middle in the viewport's CSS points (from the top), where a finger taps it.
 std::pair<float, float> TapPoint(const Rect& r) {
@@ -103,7 +81,7 @@ TEST(PageTest, APhonePlaysLevelOneByTouchAndKeepsItsProgress) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(out / "driver.log");
 
     twin.Frames(2);
-    Board board = LiveBoard(twin);
+    TwinBoard board = LiveBoard(twin);
     ASSERT_TRUE(board.camera && board.player);
     const Picture menu((out / "menu.png").string());
     ASSERT_EQ(menu.width(), kWidth);

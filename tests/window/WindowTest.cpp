@@ -21,6 +21,7 @@
 #include "platform/Render.h"
 #include "platform/Ui.h"
 #include "support/Picture.h"
+#include "support/TwinBoard.h"
 
 namespace ws::app {
 namespace {
@@ -28,6 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using ws::testing::Picture;
 using ws::testing::Rgb;
+using ws::testing::Bright;
+using ws::testing::FloorTile;
+using ws::testing::LiveBoard;
+using ws::testing::PlayerPixelsNear;
+using ws::testing::RectOf;
+using ws::testing::TwinBoard;
 
 constexpr float kFrameTime = 0.1f;  // game time per frame: the run takes seconds, not minutes
 
@@ -57,13 +64,7 @@ screenshot levels.png
 quit
 )";
 
-bool PlayerBlue(Rgb c) { return c.b > 170 && c.b > c.r + 70; }
-bool Bright(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
-bool FloorTile(Rgb c) { return std::min({c.r, c.g, c.b}) > 140 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 60; }
 int Brightness(Rgb c) { return c.sum(); }
-
-// Blue-dominant share of a small square around a point of the reference frame.
-int PlayerPixelsNear(const Picture& p, Vec2 at) { return p.Count({at.x - 4, at.y - 4, 9, 9}, PlayerBlue); }
 
 struct Mean {
     double r = 0, g = 0, b = 0;
@@ -77,31 +78,6 @@ Mean MeanOf(const Picture& p, Rect r) {
     });
     return {m.r / n, m.g / n, m.b / n};
 }
-
-// The live board's camera and its player, in the twin.
-struct Board {
-    Camera* camera = nullptr;
-    GameObject* player = nullptr;
-    LevelInfo* info = nullptr;
-    Vec2 Seen(Vec3 world) const { return camera->WorldToReference(world); }
-    Vec2 PlayerSeen() const { return Seen(player->position() + Vec3(0, 0.5f * info->CellSize, 0)); }
-    Vec2 CellSeen(int x, int y) const { return Seen(info->grid->GetWorldPosition(x, y)); }
-};
-
-GameObject* Tagged(GameObject& o, const std::string& tag) {
-    if (o.CompareTag(tag) && o.activeInHierarchy()) return &o;
-    for (const auto& child : o.children())
-        if (GameObject* found = Tagged(*child, tag)) return found;
-    return nullptr;
-}
-
-Board LiveBoard(HeadlessGame& twin) {
-    GameObject* live = twin.Find("LevelLoader")->GetComponent<LevelLoader>()->CurrentSpawnedLevel.get();
-    if (!live) return {};
-    return {live->GetComponent<Camera>(), Tagged(*live, "Player"), live->GetComponent<LevelInfo>()};
-}
-
-Rect RectOf(HeadlessGame& twin, const std::string& path) { return twin.Find(path)->GetComponent<UiElement>()->rect; }
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -139,7 +115,7 @@ TEST_F(WindowTest, PlaysFromTheMenuIntoLevelOneAndShowsWhatHappens) {
     const Picture menu = Shot("menu.png");
     ASSERT_EQ(menu.width(), 414);
     ASSERT_EQ(menu.height(), 736);
-    Board board = LiveBoard(twin);
+    TwinBoard board = LiveBoard(twin);
     ASSERT_TRUE(board.camera && board.player);
     EXPECT_GE(PlayerPixelsNear(menu, board.PlayerSeen()), 40) << "the menu board is drawn where its camera puts it";
 

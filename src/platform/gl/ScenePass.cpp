@@ -381,37 +381,27 @@ void ScenePass::GatherBlobs(const FrameScene& scene) {
     }
 }
 
-void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection) {
-    if (!blobs_.empty()) {  // flat on the floor, under the particles
-        Upload(GL_ARRAY_BUFFER, spriteInstances_, blobs_.data(), blobs_.size() * sizeof(ParticleSprite), spriteBytes_);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(sprite_);
-        Uniform(sprite_, "uViewProjection", viewProjection);
-        Uniform(sprite_, "uRight", Vec3(1, 0, 0));
-        Uniform(sprite_, "uUp", Vec3(0, 0, 1));
-        glUniform1f(glGetUniformLocation(sprite_, "uGlow"), 0.0f);
-        glBindVertexArray(spriteVao_);
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(blobs_.size()));
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+// Sprites blended over the scene without writing depth, their quads spanned by `right` and `up`.
+void ScenePass::DrawSpriteRun(const std::vector<ParticleSprite>& sprites, Vec3 right, Vec3 up, float glow) {
     if (sprites.empty()) return;
     Upload(GL_ARRAY_BUFFER, spriteInstances_, sprites.data(), sprites.size() * sizeof(ParticleSprite), spriteBytes_);
+    Uniform(sprite_, "uRight", right);
+    Uniform(sprite_, "uUp", up);
+    glUniform1f(glGetUniformLocation(sprite_, "uGlow"), glow);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(sprites.size()));
+}
+
+void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection) {
+    if (blobs_.empty() && sprites.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(sprite_);
     Uniform(sprite_, "uViewProjection", viewProjection);
-    Uniform(sprite_, "uRight", Vec3(view[0][0], view[1][0], view[2][0]));
-    Uniform(sprite_, "uUp", Vec3(view[0][1], view[1][1], view[2][1]));
-    glUniform1f(glGetUniformLocation(sprite_, "uGlow"), 1.0f);
     glBindVertexArray(spriteVao_);
-    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(sprites.size()));
+    DrawSpriteRun(blobs_, Vec3(1, 0, 0), Vec3(0, 0, 1), 0.0f);  // flat on the floor, under the particles
+    DrawSpriteRun(sprites, Vec3(view[0][0], view[1][0], view[2][0]), Vec3(view[0][1], view[1][1], view[2][1]), 1.0f);  // facing the camera
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

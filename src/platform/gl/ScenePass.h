@@ -46,6 +46,7 @@ private:
     void DrawBackground(const Camera* camera);
     void GatherBlobs(const FrameScene& scene);
     void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);
+    void DrawSpriteRun(const std::vector<ParticleSprite>& sprites, Vec3 right, Vec3 up, float glow);
 
     GLuint lit_ = 0, depth_ = 0, background_ = 0, sprite_ = 0;
     GLuint emptyVao_ = 0, spriteVao_ = 0, quad_ = 0;
