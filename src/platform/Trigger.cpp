@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -39,6 +38,7 @@ struct Triggers::Box {
     Vec3 half{0.0f};
     Vec3 low{0.0f}, high{0.0f};  // the swept extent, from `previous` to `center`
     bool swept = false;          // the extent is finite, so the box can meet another
+    bool trigger = false;        // the collider's isTrigger, read once
 };
 
 namespace {
@@ -82,7 +82,6 @@ bool SegmentHits(Vec3 from, Vec3 to, Vec3 reach) {
     return true;
 }
 
-constexpr float kFar = std::numeric_limits<float>::infinity();
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -111,22 +110,38 @@ std::size_t Triggers::IndexOf(uint64_t order) const {
 // The boxes of this pass, with their paths since the last one. An object already marked for
 // destruction takes no further part.
 void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
+    // Made in place: a box built aside and copied in costs more than the rest of the walk.
     for (BoxCollider* raw : colliders) {
         if (!raw || !raw->isActiveAndEnabled() || raw->gameObject().destroyPending()) continue;
-        Box box{raw, &raw->gameObject(), raw->order_};
+        Box& box = boxes_.emplace_back();
+        box.collider = raw;
+        box.object = &raw->gameObject();
+        box.order = raw->order_;
+        box.trigger = raw->isTrigger;
         box.center = raw->WorldCenter();
         box.half = raw->WorldHalfExtents();
         box.previous = box.center;
-        boxes_.push_back(std::move(box));
     }
     if (!std::is_sorted(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; }))
         std::sort(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; });
 
     auto last = tracks_.begin();  // both lists are in creation order: one walk finds every box's track
     unchanged_ = boxes_.size() == tracks_.size();
+    // Boxes side by side mostly share a parent (the units of a board): its jumps are counted once.
+    const GameObject* lastParent = nullptr;
+    uint64_t parentJumps = 0;
     for (Box& box : boxes_) {
         const GameObject* parent = box.object->parent();
-        Track now{box.order, box.center, box.half, JumpsInHierarchy(*box.object), parent ? parent->id() : 0, {}};
+        if (parent != lastParent) {
+            lastParent = parent;
+            parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
+        }
+        Track& now = nextTracks_.emplace_back();
+        now.order = box.order;
+        now.center = box.center;
+        now.half = box.half;
+        now.jumps = box.object->jumpCount() + parentJumps;
+        now.parentId = parent ? parent->id() : 0;
         while (last != tracks_.end() && last->order < box.order) ++last;
         const bool seen = last != tracks_.end() && last->order == box.order;
         // The track of a box still here moves on; only a new box needs a weak pointer made.
@@ -143,7 +158,6 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         box.low = glm::min(box.previous, box.center) - box.half;
         box.high = glm::max(box.previous, box.center) + box.half;
         box.swept = Finite(box.low) && Finite(box.high);
-        nextTracks_.push_back(std::move(now));
     }
 }
 
@@ -168,26 +182,39 @@ void Triggers::FindOverlaps() {
     }
     float width = 1e-3f, depth = 0.0f;  // the widest trigger path along x and along z
     for (const Box& b : boxes_) {
-        if (!b.collider->isTrigger || !b.swept) continue;
+        if (!b.trigger || !b.swept) continue;
         width = std::max(width, b.high.x - b.low.x);
         depth = std::max(depth, b.high.z - b.low.z);
     }
     const auto column = [width](float x) { return std::floor(static_cast<double>(x) / width); };
     for (std::size_t i = 0; i < boxes_.size(); ++i)
-        if (boxes_[i].collider->isTrigger && boxes_[i].swept) index_.push_back({column(boxes_[i].low.x), boxes_[i].low.z, i});
-    std::sort(index_.begin(), index_.end());
+        if (boxes_[i].trigger && boxes_[i].swept) index_.push_back({column(boxes_[i].low.x), boxes_[i].low.z, i});
+    // Triggers mostly stay where they are while bodies move: the same entries sort the same way.
+    if (index_ == indexBuilt_) {
+        index_.assign(indexSorted_.begin(), indexSorted_.end());
+    } else {
+        indexBuilt_.assign(index_.begin(), index_.end());
+        std::sort(index_.begin(), index_.end());
+        indexSorted_.assign(index_.begin(), index_.end());
+    }
+
+    // Where each column starts in the index: a body looks up its first column among the few there are.
+    columns_.clear();
+    for (std::size_t i = 0; i < index_.size(); ++i)
+        if (i == 0 || index_[i].column != index_[i - 1].column) columns_.push_back({index_[i].column, i});
 
     for (const Box& body : boxes_) {
-        if (body.collider->isTrigger || !body.swept) continue;
+        if (body.trigger || !body.swept) continue;
         const double lastColumn = column(body.high.x);
-        auto at = std::lower_bound(index_.begin(), index_.end(), Indexed{column(body.low.x - width), -kFar, 0});
-        while (at != index_.end() && at->column <= lastColumn) {
+        auto c = std::lower_bound(columns_.begin(), columns_.end(), column(body.low.x - width),
+                                  [](const ColumnStart& start, double x) { return start.column < x; });
+        for (; c != columns_.end() && c->column <= lastColumn; ++c) {
+            const auto begin = index_.begin() + static_cast<std::ptrdiff_t>(c->first);
+            const auto end = c + 1 != columns_.end() ? index_.begin() + static_cast<std::ptrdiff_t>((c + 1)->first) : index_.end();
             // In each column, only the triggers from the depth where this body's path begins.
-            const double here = at->column;
-            at = std::lower_bound(at, index_.end(), Indexed{here, body.low.z - depth, 0});
-            for (; at != index_.end() && at->column == here && at->lowZ <= body.high.z; ++at)
+            auto at = std::lower_bound(begin, end, body.low.z - depth, [](const Indexed& t, float z) { return t.lowZ < z; });
+            for (; at != end && at->lowZ <= body.high.z; ++at)
                 if (ExtentsMeet(body, boxes_[at->box])) TestPair(body, boxes_[at->box]);
-            at = std::lower_bound(at, index_.end(), Indexed{here, kFar, 0});
         }
     }
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());

@@ -95,6 +95,12 @@ private:
     std::vector<Box> boxes_;
     std::vector<Track> nextTracks_;
     std::vector<Indexed> index_;
+    std::vector<Indexed> indexBuilt_, indexSorted_;  // the last index made, before and after its sort
+    struct ColumnStart {
+        double column;
+        std::size_t first;  // its first entry in the index
+    };
+    std::vector<ColumnStart> columns_;
     std::vector<PairKey> nextOverlaps_, crossings_, exits_, entries_, crossed_;
     std::vector<Leave> leaves_;
     std::vector<std::shared_ptr<Component>> listeners_;
