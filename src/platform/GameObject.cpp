@@ -144,8 +144,9 @@ void GameObject::SetPosition(Vec3 p, Motion motion) {
         SetLocalPosition(p, motion);
         return;
     }
-    const Vec3 s = parent_->lossyScale();
-    const Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    const WorldTransform& up = parent_->World();  // read once: every unit of a board sets its position each step
+    const Vec3 s = up.scale;
+    const Vec3 local = glm::inverse(up.rotation) * (p - up.position);
     SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0}, motion);
 }
 

@@ -738,10 +738,12 @@ void Tweens::Advance(float dt) {
     }
     fresh_.clear();
 
-    // Callbacks add tweens to fresh_ only, and may empty this list (KillAll): walk it by index,
-    // holding each tween while it runs.
+    // Callbacks add tweens to fresh_ only, and may empty this list (KillAll): walk it by index. A
+    // KillAll meanwhile keeps the killed until the walk ends, so the tween running stays whole without
+    // a count taken on every tween of every step.
+    advancing_ = true;
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        const std::shared_ptr<TweenState> s = tweens_[i];
+        TweenState* const s = tweens_[i].get();
         if (!s->active || s->nested || s->paused) continue;
         if (!TargetsAlive(*s)) {
             Deactivate(*s);
@@ -760,12 +762,15 @@ void Tweens::Advance(float dt) {
             }
         }
     }
+    advancing_ = false;
+    killed_.clear();
     std::erase_if(tweens_, [](const auto& s) { return !s->active || s->nested; });
 }
 
 void Tweens::KillAll() {
     for (auto* list : {&tweens_, &fresh_}) {
         for (const auto& s : *list) Deactivate(*s);
+        if (advancing_ && list == &tweens_) killed_.insert(killed_.end(), list->begin(), list->end());
         list->clear();
     }
 }

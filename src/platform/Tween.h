@@ -115,6 +115,8 @@ private:
 
     std::vector<std::shared_ptr<TweenState>> tweens_;
     std::vector<std::shared_ptr<TweenState>> fresh_;  // made since the last Advance; join the next
+    std::vector<std::shared_ptr<TweenState>> killed_;  // killed while Advance walks: kept until it ends
+    bool advancing_ = false;
 };
 
 // An animation set up with the scene: on which object, what it animates, how long, easing and loops.
