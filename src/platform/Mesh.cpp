@@ -12,13 +12,13 @@ MeshLibrary::MeshLibrary() {
     Add(
         "tile",
         [](MeshData& m) {
-            FloorBlock(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.25f, 2, 0.0f);
+            FloorBlock(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.25f, 2, 4, 0.0f);
         },
         MeshLayer::Floor);
     Add(
         "slab",
         [](MeshData& m) {
-            FloorBlock(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.12f, 3, 0.0f);
+            FloorBlock(m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0.12f, 3, 6, 0.0f);
         },
         MeshLayer::Floor);
     Add("sphere", [](MeshData& m) { Sphere(m, {0, 0.5f, 0}, 0.5f, 8, 14, 0.0f); });

@@ -71,16 +71,16 @@ void RoundedBox(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, fl
     }
 }
 
-void FloorBlock(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, float material) {
+void FloorBlock(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, int cornerSteps, float material) {
     radius = std::min({radius, half.x, half.y, half.z});
     const Vec3 core = half - Vec3(radius);
     const float top = center.y + core.y, bottom = center.y - half.y;
-    // The outline about the vertical: each corner of the core turned through a quarter in `steps`.
+    // The outline about the vertical: each corner of the core turned through a quarter in `cornerSteps`.
     std::vector<std::pair<Vec2, Vec2>> outline;  // core corner, outward direction
     const Vec2 corners[] = {{core.x, core.z}, {-core.x, core.z}, {-core.x, -core.z}, {core.x, -core.z}};
     for (int c = 0; c < 4; ++c)
-        for (int s = 0; s <= steps; ++s) {
-            const float a = 0.5f * kPi * (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(steps));
+        for (int s = 0; s <= cornerSteps; ++s) {
+            const float a = 0.5f * kPi * (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(cornerSteps));
             outline.push_back({corners[c], {std::cos(a), std::sin(a)}});
         }
     const auto n = static_cast<uint32_t>(outline.size());
@@ -104,8 +104,9 @@ void FloorBlock(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, fl
     };
     uint32_t previous = ring(0.0f, 0, false);
     // The flat top: the core's own corners.
-    Tri(m, previous, previous + static_cast<uint32_t>(steps + 1), previous + static_cast<uint32_t>(2 * (steps + 1)));
-    Tri(m, previous, previous + static_cast<uint32_t>(2 * (steps + 1)), previous + static_cast<uint32_t>(3 * (steps + 1)));
+    const auto corner = static_cast<uint32_t>(cornerSteps + 1);
+    Tri(m, previous, previous + corner, previous + 2 * corner);
+    Tri(m, previous, previous + 2 * corner, previous + 3 * corner);
     for (int k = 1; k <= steps; ++k) {
         const uint32_t next = ring(0.5f * kPi * static_cast<float>(k) / static_cast<float>(steps), 0, false);
         band(previous, next);

@@ -17,10 +17,10 @@ void Tri(MeshData& m, uint32_t a, uint32_t b, uint32_t c);
 // radius with few steps reads as a bevel.
 void RoundedBox(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, float material);
 
-// A floor block of half extents `half`: a flat top, its edges rounded with `radius` in `steps` bands
-// (about the vertical too, at the corners), and straight sides down to its bottom, which is left open.
-// A rounded box seen from above, for a fraction of the triangles.
-void FloorBlock(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, float material);
+// A floor block of half extents `half`: a flat top, its edges rounded with `radius` in `steps` bands,
+// its corners turned about the vertical in `cornerSteps`, and straight sides down to its bottom, which
+// is left open. A rounded box seen from above, for a fraction of the triangles.
+void FloorBlock(MeshData& m, Vec3 center, Vec3 half, float radius, int steps, int cornerSteps, float material);
 
 // A profile point of a surface of revolution about the y axis: radius, height, and the normal's
 // radial and vertical parts.
