@@ -56,14 +56,7 @@ std::vector<solver::Board> ProposedBoards(int side, const solver::PieceSet& set,
 // A crowded board whose reachable space runs to hundreds of thousands of states and holds no exit:
 // the search sees all of it.
 void BM_ExhaustLargeSpace(benchmark::State& state) {
-    solver::PieceSet set;
-    set.units = 5;
-    set.obstacles = 6;
-    set.stars = 3;
-    set.batteries = 0;
-    set.padPairs = 1;
-    set.switches = 1;
-    set.walls = 2;
+    const solver::PieceSet set{.units = 5, .obstacles = 6, .stars = 3, .batteries = 0, .padPairs = 1, .switches = 1, .walls = 2};
     const std::vector<solver::Board> boards = ProposedBoards(7, set, static_cast<uint64_t>(state.range(0)), 1);
     if (boards.empty()) {
         state.SkipWithError("no board");
@@ -80,14 +73,7 @@ BENCHMARK(BM_ExhaustLargeSpace)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillis
 // its states over its fastest search. Min and median of the boards' rates, and the battery's
 // states over the sum of those fastest times.
 void BM_GeneratedBoards(benchmark::State& state) {
-    solver::PieceSet set;
-    set.units = 4;
-    set.obstacles = 8;
-    set.stars = 2;
-    set.batteries = 2;
-    set.padPairs = 2;
-    set.switches = 2;
-    set.walls = 3;
+    const solver::PieceSet set{.units = 4, .obstacles = 8, .stars = 2, .batteries = 2, .padPairs = 2, .switches = 2, .walls = 3};
     const std::vector<solver::Board> boards = ProposedBoards(8, set, 1, 24);
     std::vector<double> fastest(boards.size(), 1e30);
     std::vector<uint64_t> states(boards.size(), 0);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "GlTestContext.h"
+#include "GlGameTest.h"
 #include "app/AdOverlay.h"
 #include "app/HeadlessGame.h"
 #include "ads/GoogleMobileAdController.h"
@@ -43,15 +43,8 @@ double Contrast(Rgb a, Rgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-class InterfaceLooksTest : public ::testing::Test {
+class InterfaceLooksTest : public testing::GlGameTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!testing::GlTestContext::Get(error)) GTEST_FAIL() << error;
-        renderer = CreateGlRenderer();
-        game = std::make_unique<app::HeadlessGame>(app::GameOptions{});
-        game->Frames(3);
-    }
     Picture Shoot(const std::string& name) {
         const std::string path = ::testing::TempDir() + "warpslide-looks-" + std::to_string(getpid()) + "-" + name + ".png";
         EXPECT_TRUE(renderer->WritePng(game->engine(), path, 414, 736)) << path;
@@ -59,14 +52,7 @@ protected:
         if (!std::getenv("WS_KEEP_PICTURES")) std::remove(path.c_str());
         return picture;
     }
-    void Open(UiScreens screen) {
-        UIScreenManager::OpenScreen.Raise(screen);
-        game->Frames(2);
-    }
     Rect RectOf(const std::string& path) { return game->Find(path)->GetComponent<UiElement>()->rect; }
-
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<app::HeadlessGame> game;
 };
 
 TEST_F(InterfaceLooksTest, ASwitchShowsItsStateByShapeNotOnlyByColour) {

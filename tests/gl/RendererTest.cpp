@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "GlTestContext.h"
+#include "GlGameTest.h"
 #include "app/HeadlessGame.h"
 #include "play/PlayHelpers.h"
 #include "core/Channel.h"
@@ -57,15 +57,8 @@ std::vector<T*> InBoard(const GameObject& board) {
     return out;
 }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public testing::GlGameTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!testing::GlTestContext::Get(error)) GTEST_FAIL() << error;
-        renderer = CreateGlRenderer();
-        game = std::make_unique<app::HeadlessGame>(app::GameOptions{});
-        game->Frames(3);
-    }
 
     Picture Shoot(const std::string& name, int width = 414, int height = 736) {
         const std::string path = PicturePath(name);
@@ -85,17 +78,10 @@ protected:
         throw std::runtime_error("no player");
     }
 
-    void Open(UiScreens screen) {
-        UIScreenManager::OpenScreen.Raise(screen);
-        game->Frames(2);
-    }
     void LoadLevel(int id) {
         LevelLoader::LoadLevelByID.Raise(id);
         game->Seconds(2.0);
     }
-
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<app::HeadlessGame> game;
 };
 
 TEST_F(RendererTest, TheMenuBoardIsDrawnWhereItsCameraPutsItUnderTheTitle) {

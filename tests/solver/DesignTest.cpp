@@ -103,18 +103,24 @@ TEST(Design, SeedsOfEveryLayoutKeepOnePieceToACell) {
     }
 }
 
-TEST(Design, TheSearchFindsAProvenBoardInsideTheWindow) {
-    std::mt19937_64 random(7);
+// A small search: 5 x 5, two units and a star, par 5 to 9, 60 steps a restart.
+DesignOptions SmallSearch(int obstacles, int restarts) {
     DesignOptions o;
     o.width = 5;
     o.height = 5;
     o.pieces.units = 2;
-    o.pieces.obstacles = 4;
+    o.pieces.obstacles = obstacles;
     o.pieces.stars = 1;
     o.parMin = 5;
     o.parMax = 9;
-    o.restarts = 2;
+    o.restarts = restarts;
     o.steps = 60;
+    return o;
+}
+
+TEST(Design, TheSearchFindsAProvenBoardInsideTheWindow) {
+    std::mt19937_64 random(7);
+    const DesignOptions o = SmallSearch(4, 2);
     const Design d = DesignLevel(o, random);
     ASSERT_TRUE(d.found);
     EXPECT_GE(d.measures.par, 5);
@@ -126,16 +132,7 @@ TEST(Design, TheSearchFindsAProvenBoardInsideTheWindow) {
 // The board kept is judged as written, after pruning: a heavy look keeps one with no block standing alone.
 TEST(Design, AHeavyLookKeepsABoardWithNoBlockStandingAlone) {
     std::mt19937_64 random(7);
-    DesignOptions o;
-    o.width = 5;
-    o.height = 5;
-    o.pieces.units = 2;
-    o.pieces.obstacles = 5;
-    o.pieces.stars = 1;
-    o.parMin = 5;
-    o.parMax = 9;
-    o.restarts = 3;
-    o.steps = 60;
+    DesignOptions o = SmallSearch(5, 3);
     o.lookWeight = 50;
     const Design d = DesignLevel(o, random);
     ASSERT_TRUE(d.found);

@@ -18,16 +18,7 @@ namespace ws::app {
 namespace {
 
 solver::PieceSet EveryKind() {
-    solver::PieceSet set;
-    set.units = 3;
-    set.obstacles = 4;
-    set.stars = 2;
-    set.batteries = 2;
-    set.padPairs = 1;
-    set.switches = 1;
-    set.walls = 3;
-    set.directionFlags = true;
-    return set;
+    return {.units = 3, .obstacles = 4, .stars = 2, .batteries = 2, .padPairs = 1, .switches = 1, .walls = 3, .directionFlags = true};
 }
 
 TEST(LevelWriter, AWrittenBoardReadsBackPieceForPiece) {
