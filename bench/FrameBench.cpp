@@ -1,11 +1,13 @@
 // How long a headless frame takes and how many heap allocations it makes (malloc included): at rest on
-// the menu and on every shipped level while the ad loads go unanswered, while a level's units slide, on
+// the menu and on every shipped level while the ad loads go unanswered, while a level's units slide,
+// through a level's end (its route played to completion, the lift, the popup and its texts), on
 // the big board (BigBoard.h) at rest and while all its units slide, and a level load from reading its
 // file to its first frames. Each frame is timed on its own: min, median and 99th percentile.
 // WS_TRACE_ALLOCATIONS=N prints the stacks of the first N allocations made inside measured frames
 // (module offsets: addr2line -f -C -e bench_frames OFFSET).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "AllocationCounter.h"
@@ -16,6 +18,7 @@
 #include "core/Types.h"
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
+#include "solver/Hint.h"
 
 namespace {
 
@@ -84,6 +87,60 @@ void LevelWhileSliding(benchmark::State& state, int levelID) {
         meter.Frame(game);
     }
     meter.Report(state);
+}
+
+// A level played to its end again and again: its route with every star, then its plain route, each from
+// a fresh load (a load is not a frame: it is made outside the measure). Every frame from the load to
+// the level's completion counts as play (swipes, slides, pickups, the lift); the frame that completes
+// the level and the 4 s after it (the popup, its texts, the star par) count as its end. The first
+// time through is not warmed up beforehand: `first_play` and `first_end` give its allocations; the
+// other counters are of the times after it.
+void LevelEnd(benchmark::State& state, int levelID, std::shared_ptr<const ws::content::LevelData> level) {
+    const ws::RouteAdvice advice = ws::solver::Advise(*level, "");
+    if (advice.kind != ws::RouteAdvice::Kind::Route) {
+        state.SkipWithError("the solver finds no route");
+        return;
+    }
+    const std::string routes[] = {advice.starReachable ? advice.star : advice.plain, advice.plain};
+    FreshGame fresh;
+    HeadlessGame game({});
+    game.Frames(2);
+    ws::bench::LoadAndSettle(game, levelID);
+    ws::bench::WarmUp(game);
+    ws::bench::LoadAndSettle(game, levelID);
+    FrameMeter probe, play, end;
+    constexpr int kEndFrames = 240;
+    int ends = 0, endFrames = 0, next = 0, idle = 0;
+    uint64_t firstPlay = 0, firstEnd = 0;
+    for (auto _ : state) {
+        const std::string& route = routes[ends % 2];
+        if (endFrames >= kEndFrames || idle > 600) {
+            state.PauseTiming();
+            ws::bench::LoadAndSettle(game, levelID);
+            if (endFrames >= kEndFrames) ++ends;
+            endFrames = next = idle = 0;
+            state.ResumeTiming();
+        }
+        const bool finishedBefore = ws::bench::LevelFinished(game);
+        if (!finishedBefore && !ws::bench::BoardMoving(game) && next < static_cast<int>(route.size())) {
+            float x = 0, y = 0;
+            ws::SwipeDirection(route[static_cast<std::size_t>(next++)], x, y);
+            game.TapKey(x > 0 ? ws::Key::D : x < 0 ? ws::Key::A : y > 0 ? ws::Key::W : ws::Key::S);
+        }
+        const uint64_t made = probe.Frame(game);
+        const bool atEnd = finishedBefore || ws::bench::LevelFinished(game);
+        if (atEnd) ++endFrames;
+        if (!atEnd && next >= static_cast<int>(route.size()) && !ws::bench::BoardMoving(game)) ++idle;  // the route did not finish it
+        if (ends == 0)
+            (atEnd ? firstEnd : firstPlay) += made;
+        else
+            (atEnd ? end : play).Add(probe.lastMicroseconds(), made);
+    }
+    play.Report(state);
+    end.Report(state, "end_");
+    state.counters["first_play"] = static_cast<double>(firstPlay);
+    state.counters["first_end"] = static_cast<double>(firstEnd);
+    state.counters["ends"] = ends;
 }
 
 // The big board: 1,024 units slide left and right, every measured frame with all of them moving
@@ -174,6 +231,7 @@ int main(int argc, char** argv) {
         const std::string level = "/level" + std::to_string(id + 1);
         benchmark::RegisterBenchmark(("LevelAtRest" + level).c_str(), LevelAtRest, id);
         benchmark::RegisterBenchmark(("LevelWhileSliding" + level).c_str(), LevelWhileSliding, id);
+        benchmark::RegisterBenchmark(("LevelEnd" + level).c_str(), LevelEnd, id, catalogue.data[i])->Iterations(6000);
         benchmark::RegisterBenchmark(("LevelLoad" + level).c_str(), LevelLoad, id, catalogue.files[i]);
     }
     benchmark::Initialize(&argc, argv);

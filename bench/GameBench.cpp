@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "BigBoard.h"
@@ -28,7 +29,7 @@ int TracesWanted() {
 int gTraced = 0;
 }  // namespace
 
-void FrameMeter::Frame(app::HeadlessGame& game) {
+uint64_t FrameMeter::Frame(app::HeadlessGame& game) {
     const bool tracing = gTraced < TracesWanted();
     const uint64_t before = AllocationCount();
     if (tracing) TraceAllocations(TracesWanted() - gTraced);
@@ -38,22 +39,28 @@ void FrameMeter::Frame(app::HeadlessGame& game) {
     if (tracing) TraceAllocations(0);
     const uint64_t made = AllocationCount() - before;
     gTraced += static_cast<int>(made);
-    times_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    Add(std::chrono::duration<double, std::micro>(end - start).count(), made);
+    return made;
+}
+
+void FrameMeter::Add(double microseconds, uint64_t made) {
+    times_.push_back(microseconds);
     total_ += made;
     ++frames_;
     if (made > 0) ++allocatingFrames_;
     worst_ = std::max(worst_, made);
 }
 
-void FrameMeter::Report(benchmark::State& state) const {
+void FrameMeter::Report(benchmark::State& state, const char* prefix) const {
     const double frames = frames_ ? static_cast<double>(frames_) : 1.0;
     const Spread spread = SpreadOf(times_);
-    state.counters["min_us"] = spread.min;
-    state.counters["median_us"] = spread.median;
-    state.counters["p99_us"] = spread.p99;
-    state.counters["allocs/frame"] = static_cast<double>(total_) / frames;
-    state.counters["allocating%"] = 100.0 * static_cast<double>(allocatingFrames_) / frames;
-    state.counters["worstFrame"] = static_cast<double>(worst_);
+    const std::string p = prefix;
+    state.counters[p + "min_us"] = spread.min;
+    state.counters[p + "median_us"] = spread.median;
+    state.counters[p + "p99_us"] = spread.p99;
+    state.counters[p + "allocs/frame"] = static_cast<double>(total_) / frames;
+    state.counters[p + "allocating%"] = 100.0 * static_cast<double>(allocatingFrames_) / frames;
+    state.counters[p + "worstFrame"] = static_cast<double>(worst_);
 }
 
 Spread SpreadOf(std::vector<double> v) {

@@ -18,8 +18,12 @@ namespace ws::bench {
 class FrameMeter {
 public:
     FrameMeter() { times_.reserve(1 << 16); }
-    void Frame(app::HeadlessGame& game);  // one frame, measured
-    void Report(benchmark::State& state) const;
+    uint64_t Frame(app::HeadlessGame& game);      // one frame, measured; its allocations
+    void Add(double microseconds, uint64_t made);  // a frame measured elsewhere
+    // Its figures as the benchmark's counters, each name after `prefix`.
+    void Report(benchmark::State& state, const char* prefix = "") const;
+    uint64_t allocations() const { return total_; }
+    double lastMicroseconds() const { return times_.empty() ? 0.0 : times_.back(); }
 
 private:
     std::vector<double> times_;  // microseconds

@@ -46,13 +46,13 @@ def one(name, program, bench, counter, match=lambda a, b: a == b, scale=1.0, dig
     return "-" if not v else f"{how(v) * scale:.{digits}f}"
 
 
-def mean_over_levels(name, counter):
+def mean_over_levels(name, counter, prefix="LevelWhileSliding/"):
     per_run = []
     for run in runs(name, "frames"):
-        v = [float(b[counter]) for b in run if b.get("name", "").startswith("LevelWhileSliding/") and counter in b]
+        v = [float(b[counter]) for b in run if b.get("name", "").startswith(prefix) and counter in b]
         if v:
             per_run.append(sum(v) / len(v))
-    return "-" if not per_run else f"{statistics.median(per_run):.3f} (worst level {max(float(b.get(counter, 0)) for run in runs(name, 'frames') for b in run if b.get('name', '').startswith('LevelWhileSliding/')):.2f})"
+    return "-" if not per_run else f"{statistics.median(per_run):.3f} (worst level {max(float(b.get(counter, 0)) for run in runs(name, 'frames') for b in run if b.get('name', '').startswith(prefix)):.2f})"
 
 
 W = "window"
@@ -83,6 +83,8 @@ rows = [
      lambda n: spread(n, "frames", "BigBoardAtRest/iterations:3000", "min_us", "median_us", digits=1)),
     ("allocations a frame, sliding on the shipped levels (mean)", "0",
      lambda n: mean_over_levels(n, "allocs/frame")),
+    ("  playing each level's route to its end: the play / the end", "0",
+     lambda n: mean_over_levels(n, "allocs/frame", "LevelEnd/") + " / " + mean_over_levels(n, "end_allocs/frame", "LevelEnd/")),
     ("  sliding on the big board", "0",
      lambda n: one(n, "frames", "BigBoardWhileSliding/iterations:3000", "allocs/frame", digits=3)),
     ("  at rest, ad load unanswered (menu / level 1 / big board)", "0",
