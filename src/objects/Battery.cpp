@@ -35,10 +35,9 @@ void Battery::OnTriggerEnter(GameObject& /*other*/) {
     const std::optional<Vec3> target = Teleporter::TeleportLocation.Ask();
 
     GameObject& self = gameObject();
-    const Ref<GameObject> ref(&self);
-    const auto disappear = [ref] {
-        if (GameObject* o = ref.get()) o->SetActive(false);
-    };
+    // Both tweens move the battery's own object, and a tween dies with its object, so the callback can
+    // hold the object itself: a closure this small is kept inside the callback, with nothing allocated.
+    const auto disappear = [o = &self] { o->SetActive(false); };
     Tween pulse = engine().tweens().Scale(self, 1.1f, 0.1f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     if (!target) {
         // No teleporter to fly to: the battery vanishes where it lies once it has pulsed.

@@ -24,11 +24,17 @@ public:
         actions_.push_back({Ref<Component>(static_cast<Component*>(&target)), std::move(operationName),
                             [](Component& c) { (static_cast<T&>(c).*Method)(); }});
     }
-    // Runs the calls in order; a call whose target is gone is skipped.
+    // Runs the calls in order; a call whose target is gone is skipped. Only the calls there when it
+    // starts run, and each is read afresh, so a call that adds to the list is safe; nothing is copied
+    // but the call itself, which holds no state (Add makes them all).
     void Invoke() const {
-        const auto actions = actions_;
-        for (const auto& a : actions)
-            if (Component* c = a.target.get()) a.call(*c);
+        const std::size_t count = actions_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = actions_[i].target.get();
+            if (!c) continue;
+            const auto call = actions_[i].call;
+            call(*c);
+        }
     }
     bool empty() const { return actions_.empty(); }
     const std::vector<Action>& actions() const { return actions_; }

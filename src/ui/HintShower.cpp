@@ -66,9 +66,14 @@ void HintShower::LevelRequested(int id) {
     if (LevelLoader::Refuses(id)) return;
     Clear();
     starTicket_ = 0;
-    // Searched while the level is played, so the popup knows it; a run that answers at once asks only
-    // when the level is complete.
-    if (!answerAtOnce && finder) Ask(Purpose::StarPar, id, "");
+    if (!finder) return;
+    // Searched while the level is played, so the popup knows it. A run that answers at once searches
+    // here too, at the load, and keeps the answer for the level's end, where the popup learns it: the
+    // frame that completes a level makes no search, and a level played again is not searched again.
+    if (!answerAtOnce)
+        Ask(Purpose::StarPar, id, "");
+    else if (id != keptStarParLevel_)
+        KeepStarPar(id, finder(id, ""));
 }
 
 void HintShower::MenuRequested() {
@@ -83,7 +88,14 @@ void HintShower::Swiped(Vec2 /*direction*/) {
 void HintShower::Completed(int id) {
     Clear();
     SwipeCounter* counter = SwipeCounter::instance.get();
-    if (finder && answerAtOnce && counter && counter->starPar < 0) Ask(Purpose::StarPar, id, "");
+    if (!finder || !answerAtOnce || !counter || counter->starPar >= 0) return;
+    if (id != keptStarParLevel_) KeepStarPar(id, finder(id, ""));
+    if (keptStarPar_ >= 0) counter->SetStarPar(keptStarPar_);
+}
+
+void HintShower::KeepStarPar(int id, const RouteAdvice& advice) {
+    keptStarParLevel_ = id;
+    keptStarPar_ = advice.kind == RouteAdvice::Kind::Route && advice.starReachable ? static_cast<int>(advice.star.size()) : -1;
 }
 
 void HintShower::Ask(Purpose purpose, int levelID, const std::string& swipes) {

@@ -51,12 +51,15 @@ private:
     void Completed(int id);
     void Ask(Purpose purpose, int levelID, const std::string& swipes);
     void Answered(uint64_t ticket, const RouteAdvice& advice);
+    void KeepStarPar(int id, const RouteAdvice& advice);  // from the search of the level's start
     void Show(const std::string& key, const std::string& text);
 
     std::unique_ptr<Worker<RouteAdvice>> worker_;
     uint64_t nextTicket_ = 1;
     uint64_t hintTicket_ = 0;     // of the hint awaited
     uint64_t starTicket_ = 0;     // of the star par awaited
+    int keptStarParLevel_ = -1;   // answering at once: the level whose star par is kept, searched at its load
+    int keptStarPar_ = -1;        // its star par; -1 when the star cannot be earned
 };
 
 }  // namespace ws

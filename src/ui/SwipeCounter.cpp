@@ -15,12 +15,28 @@ namespace ws {
 
 namespace {
 constexpr const char* kDot = " \u00B7 ";
+// Room for the longest text a label of the counter or the popup shows, kept from the level's load on,
+// so writing a result at the level's end allocates nothing.
+constexpr std::size_t kTextRoom = 64;
 
-void Say(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.get()) t->text = text;
+void AppendNumber(std::string& out, int n) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-std::string Swipes(int n) { return std::to_string(n) + (n == 1 ? " swipe" : " swipes"); }
+void AppendSwipes(std::string& out, int n) {
+    AppendNumber(out, n);
+    out.append(n == 1 ? " swipe" : " swipes");
+}
+
+void Reserve(const Ref<Text>& label) {
+    if (Text* t = label.get()) t->text.reserve(kTextRoom);
+}
+
+template <class Write>
+void Say(const Ref<Text>& label, Write write) {
+    if (Text* t = label.get()) write(t->text);
+}
 }  // namespace
 
 void SwipeCounter::OnCreate() { instance.Claim(*this); }
@@ -41,7 +57,8 @@ void SwipeCounter::LevelRequested(int id) {
     hintsUsed = 0;
     completed = false;
     swipes.clear();
-    Say(TitleTxt, LevelLoader::GetLevelTitle.Ask(id).value_or(""));
+    if (Text* title = TitleTxt.get()) title->text = LevelLoader::GetLevelTitle.Ask(id).value_or("");
+    for (const Ref<Text>* label : {&CounterTxt, &ResultTxt, &StarParTxt, &HintsTxt}) Reserve(*label);
     ShowCounter();
 }
 
@@ -83,9 +100,9 @@ void SwipeCounter::ShowCounter() {
 }
 
 void SwipeCounter::ShowResult() {
-    Say(ResultTxt, ResultText(count(), par));
-    Say(StarParTxt, StarParText(count(), starPar, star_));
-    Say(HintsTxt, HintsText(hintsUsed));
+    Say(ResultTxt, [&](std::string& out) { ResultText(count(), par, out); });
+    Say(StarParTxt, [&](std::string& out) { StarParText(count(), starPar, star_, out); });
+    Say(HintsTxt, [&](std::string& out) { HintsText(hintsUsed, out); });
 }
 
 std::string SwipeCounter::CounterText(int swipes, int par) {
@@ -95,31 +112,72 @@ std::string SwipeCounter::CounterText(int swipes, int par) {
 }
 
 void SwipeCounter::CounterText(int swipes, int par, std::string& out) {
-    char digits[16];
     out.assign("Swipes ");
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, swipes).ptr);
+    AppendNumber(out, swipes);
     if (par <= 0) return;
     out.append(kDot).append("Par ");
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, par).ptr);
+    AppendNumber(out, par);
 }
 
 std::string SwipeCounter::ResultText(int swipes, int par) {
-    std::string text = Swipes(swipes);
-    if (par <= 0) return text;
-    text += kDot + std::string("par ") + std::to_string(par) + ": ";
-    return text + (swipes <= par ? "perfect" : std::to_string(swipes - par) + " over par");
+    std::string text;
+    ResultText(swipes, par, text);
+    return text;
+}
+
+void SwipeCounter::ResultText(int swipes, int par, std::string& out) {
+    out.clear();
+    AppendSwipes(out, swipes);
+    if (par <= 0) return;
+    out.append(kDot).append("par ");
+    AppendNumber(out, par);
+    out.append(": ");
+    if (swipes <= par) {
+        out.append("perfect");
+        return;
+    }
+    AppendNumber(out, swipes - par);
+    out.append(" over par");
 }
 
 std::string SwipeCounter::StarParText(int swipes, int starPar, bool star) {
-    if (starPar < 0) return "";
-    std::string text = "Star par " + std::to_string(starPar) + ": ";
-    if (!star) return text + "star missed";
-    return text + (swipes <= starPar ? "perfect" : std::to_string(swipes - starPar) + " over");
+    std::string text;
+    StarParText(swipes, starPar, star, text);
+    return text;
+}
+
+void SwipeCounter::StarParText(int swipes, int starPar, bool star, std::string& out) {
+    out.clear();
+    if (starPar < 0) return;
+    out.append("Star par ");
+    AppendNumber(out, starPar);
+    out.append(": ");
+    if (!star) {
+        out.append("star missed");
+        return;
+    }
+    if (swipes <= starPar) {
+        out.append("perfect");
+        return;
+    }
+    AppendNumber(out, swipes - starPar);
+    out.append(" over");
 }
 
 std::string SwipeCounter::HintsText(int hints) {
-    if (hints == 0) return "No hints used";
-    return std::to_string(hints) + (hints == 1 ? " hint used" : " hints used");
+    std::string text;
+    HintsText(hints, text);
+    return text;
+}
+
+void SwipeCounter::HintsText(int hints, std::string& out) {
+    out.clear();
+    if (hints == 0) {
+        out.append("No hints used");
+        return;
+    }
+    AppendNumber(out, hints);
+    out.append(hints == 1 ? " hint used" : " hints used");
 }
 
 }  // namespace ws

@@ -39,12 +39,16 @@ public:
     void SetStarPar(int value);
     void HintShown() { ++hintsUsed; }
 
-    // The popup's texts for a result (kept apart for tests).
+    // The popup's texts for a result (kept apart for tests); each also written over `out`, whose room
+    // is kept.
     static std::string ResultText(int swipes, int par);
+    static void ResultText(int swipes, int par, std::string& out);
     static std::string StarParText(int swipes, int starPar, bool star);
+    static void StarParText(int swipes, int starPar, bool star, std::string& out);
     static std::string HintsText(int hints);
+    static void HintsText(int hints, std::string& out);
     static std::string CounterText(int swipes, int par);
-    static void CounterText(int swipes, int par, std::string& out);  // the same, written over `out`
+    static void CounterText(int swipes, int par, std::string& out);
 
 protected:
     void OnCreate() override;
