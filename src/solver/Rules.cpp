@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace ws::solver {
 
@@ -13,6 +14,10 @@ enum class Status : uint8_t { Resting, Moving, Dead, Lifted };
 constexpr int kWatchAfter = 32;  // passes before a slide is watched for going round: longer than any plain slide
 
 constexpr uint8_t kFree = 0, kBlocked = 1, kUnit = 2;  // the grid's cell values
+
+// Boards of at most 64 cells are also seen as one bit a cell, bit c for cell c: a column is a run of
+// bits from the bottom, and the columns follow each other from the left.
+constexpr int kMaskCells = 64;
 
 struct Mover {
     uint8_t unit;
@@ -71,6 +76,11 @@ struct Rules::Slide {
     std::vector<uint8_t> unitAt;               // per place: the resting unit marked there
     std::array<uint8_t, kMaxUnits> moves{};    // per unit: one bit per swipe it may step in
     std::vector<uint8_t> quiet;                // per cell: 1 when no piece there has a volume
+    // On boards of at most 64 cells: the board, its top and bottom rows, and the cells with a volume.
+    bool masked = false;
+    uint64_t boardBits = 0, topRow = 0, bottomRow = 0, loud = 0;
+    uint64_t sweptFrom = 0, sweptTo = 0;  // the last sweep's movers: the cells they left and stepped to
+    uint64_t sweptOpen = 0;               // and the cells free once they left
     PassStart seen;                            // the start of an earlier pass of a long slide
 
     explicit Slide(const Board& board) : b(board), unitCount(static_cast<int>(board.units.size())) {
@@ -86,6 +96,16 @@ struct Rules::Slide {
         }
         quiet.resize(b.cells());
         for (int c = 0; c < b.cells(); ++c) quiet[c] = b.triggerBegin[c] == b.triggerBegin[c + 1];
+        masked = b.cells() <= kMaskCells && b.width < kMaskCells && b.height < kMaskCells && std::endian::native == std::endian::little;
+        if (masked) {
+            cells.resize(kMaskCells);  // whole words to read; the cells past the board stay free and are masked off
+            boardBits = b.cells() == kMaskCells ? ~uint64_t{0} : (uint64_t{1} << b.cells()) - 1;
+            for (int c = 0; c < b.cells(); ++c) {
+                if (b.Y(c) == b.height - 1) topRow |= uint64_t{1} << c;
+                if (b.Y(c) == 0) bottomRow |= uint64_t{1} << c;
+                if (!quiet[c]) loud |= uint64_t{1} << c;
+            }
+        }
         for (auto& n : next) n.assign(b.cells(), -1);
         for (int x = 0; x < b.width; ++x) {
             for (int y = 0; y < b.height; ++y) {
@@ -104,7 +124,7 @@ struct Rules::Slide {
         dying.reserve(16);
         leaving.reserve(16);
         events.reserve(64);
-        seen.cells.resize(b.cells());
+        seen.cells.resize(cells.size());
         seen.pending.reserve(kMaxUnits);
         seen.dying.reserve(16);
     }
@@ -316,8 +336,98 @@ struct Rules::Slide {
 
     // --- one pass ---
 
+    // The free cells of a masked board, eight cells a word: a cell's byte is nonzero when taken.
+    uint64_t OpenCells() const {
+        uint64_t taken = 0;
+        for (int w = 0; w < kMaskCells / 8; ++w) {
+            uint64_t x;
+            std::memcpy(&x, cells.data() + 8 * w, 8);
+            x = (x | x >> 1) & 0x0101010101010101ull;      // bit 0 of each byte: the cell is taken
+            taken |= (x * 0x0102040810204080ull) >> 56 << (8 * w);  // byte i's bit to bit i
+        }
+        return ~taken & boardBits;
+    }
+
+    // The cells from which a step of the swipe lands in `to`.
+    template <Swipe W>
+    uint64_t StepsInto(uint64_t to) const {
+        if constexpr (W == Swipe::Up) return to >> 1 & ~topRow;
+        if constexpr (W == Swipe::Down) return to << 1 & ~bottomRow;
+        if constexpr (W == Swipe::Left) return to << b.height & boardBits;
+        if constexpr (W == Swipe::Right) return to >> b.height;
+    }
+
+    // The cells a step of the swipe leads to from `from`.
+    template <Swipe W>
+    uint64_t StepsFrom(uint64_t from) const {
+        if constexpr (W == Swipe::Up) return (from & ~topRow) << 1;
+        if constexpr (W == Swipe::Down) return (from & ~bottomRow) >> 1;
+        if constexpr (W == Swipe::Left) return from >> b.height;
+        if constexpr (W == Swipe::Right) return from << b.height & boardBits;
+    }
+
+    // How a step of the swipe changes a cell's number.
+    template <Swipe W>
+    int Stride() const {
+        if constexpr (W == Swipe::Up) return 1;
+        if constexpr (W == Swipe::Down) return -1;
+        if constexpr (W == Swipe::Left) return -b.height;
+        if constexpr (W == Swipe::Right) return b.height;
+    }
+
+    template <typename F>
+    static auto BySwipe(Swipe swipe, F&& f) {
+        switch (swipe) {
+            case Swipe::Up: return f.template operator()<Swipe::Up>();
+            case Swipe::Down: return f.template operator()<Swipe::Down>();
+            case Swipe::Left: return f.template operator()<Swipe::Left>();
+            case Swipe::Right: break;
+        }
+        return f.template operator()<Swipe::Right>();
+    }
+
+    // The sweep on a masked board: a unit moves when the cell ahead is free or holds a unit that moves,
+    // so a train moves as one; they go in the sweep's order all the same, which within a line is the order
+    // of their cells.
+    template <Swipe swipe>
+    void SweepMasked() {
+        const uint8_t way = uint8_t{1} << static_cast<int>(swipe);
+        uint64_t able = 0;
+        for (int u = 0; u < unitCount; ++u) {
+            if (status[u] != Status::Resting || !(moves[u] & way)) continue;
+            const int c = s.unit[u];
+            able |= uint64_t{1} << c;
+            unitAt[c] = static_cast<uint8_t>(u);
+        }
+        const uint64_t open = OpenCells();
+        uint64_t go = able & StepsInto<swipe>(open);
+        for (uint64_t more; go && (more = able & StepsInto<swipe>(open | go)) != go;) go = more;
+        sweptFrom = go;
+        sweptTo = StepsFrom<swipe>(go);
+        sweptOpen = open | go;
+        const auto move = [&](int c) {
+            const uint8_t u = unitAt[c];
+            cells[c] = kFree;
+            status[u] = Status::Moving;
+            movers.push_back({u, static_cast<uint16_t>(c), static_cast<uint16_t>(c + Stride<swipe>()), true});
+        };
+        if constexpr (swipe == Swipe::Left || swipe == Swipe::Down) {
+            for (uint64_t bits = go; bits; bits &= bits - 1) move(std::countr_zero(bits));
+        } else {
+            for (uint64_t bits = go; bits;) {
+                const int c = 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t{1} << c);
+                move(c);
+            }
+        }
+    }
+
     void Sweep(Swipe swipe) {
         movers.clear();
+        if (masked) {
+            BySwipe(swipe, [this]<Swipe W>() { SweepMasked<W>(); });
+            return;
+        }
         // Left and down sweep columns from the left, each from the bottom; right and up sweep rows from
         // the top, each from the right. Either way the unit nearest the far edge goes first.
         const bool ascending = swipe == Swipe::Left || swipe == Swipe::Down;
@@ -356,6 +466,7 @@ struct Rules::Slide {
 
     // No unit steps into or out of a volume: the pass tells nobody anything.
     bool Quiet() const {
+        if (masked) return ((sweptFrom | sweptTo) & loud) == 0;
         for (const Mover& m : movers)
             if (!quiet[m.from] || !quiet[m.to]) return false;
         return true;
@@ -366,7 +477,39 @@ struct Rules::Slide {
     // unit nearer the far edge steps first, so a train moves as one, and each unit ends up where the
     // cells ahead of it and the units ahead of it stop it. The passes made, at least one; `still` when
     // every unit came to its stop, so that the next pass would find nobody to move.
+    // The same on a masked board.
+    template <Swipe swipe>
+    int GlideMasked(bool& still) {
+        std::array<uint8_t, kMaxUnits> run{};
+        int passes = INT32_MAX, longest = 0;
+        uint64_t open = sweptOpen;
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            int c = movers[i].to, d = 1, heard = INT32_MAX;
+            for (uint64_t n = StepsFrom<swipe>(uint64_t{1} << c); n & open; n = StepsFrom<swipe>(n)) {
+                c += Stride<swipe>();
+                ++d;
+                if ((n & loud) && heard == INT32_MAX) heard = d;
+            }
+            open &= ~(uint64_t{1} << c);  // where the unit will stop, in the way of the units behind it
+            run[i] = static_cast<uint8_t>(d);
+            passes = std::min(passes, heard - 1);
+            longest = std::max(longest, d);
+        }
+        still = passes >= longest;
+        passes = std::min(passes, longest);
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            const Mover& m = movers[i];
+            const auto c = static_cast<uint16_t>(m.from + Stride<swipe>() * std::min<int>(run[i], passes));
+            inside[m.unit] = {c, kNoCell};
+            cells[c] = kUnit;
+            s.unit[m.unit] = c;
+            status[m.unit] = Status::Resting;
+        }
+        return passes;
+    }
+
     int Glide(Swipe swipe, bool& still) {
+        if (masked) return BySwipe(swipe, [&]<Swipe W>() { return GlideMasked<W>(still); });
         const int32_t* step = next[static_cast<int>(swipe)].data();
         std::array<uint8_t, kMaxUnits> run{};
         int passes = INT32_MAX, longest = 0;
