@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -78,7 +79,10 @@ struct Rules::Slide {
     std::vector<uint8_t> quiet;                // per cell: 1 when no piece there has a volume
     // On boards of at most 64 cells: the board, its top and bottom rows, and the cells with a volume.
     bool masked = false;
+    std::vector<uint8_t> start;  // a masked board's cells before the walls and units are placed
+    uint64_t startTaken = 0;
     uint64_t boardBits = 0, topRow = 0, bottomRow = 0, loud = 0;
+    uint64_t taken = 0;  // the cells not free, kept with `cells`
     uint64_t sweptFrom = 0, sweptTo = 0;  // the last sweep's movers: the cells they left and stepped to
     uint64_t sweptOpen = 0;               // and the cells free once they left
     PassStart seen;                            // the start of an earlier pass of a long slide
@@ -99,6 +103,10 @@ struct Rules::Slide {
         masked = b.cells() <= kMaskCells && b.width < kMaskCells && b.height < kMaskCells && std::endian::native == std::endian::little;
         if (masked) {
             cells.resize(kMaskCells);  // whole words to read; the cells past the board stay free and are masked off
+            start.assign(kMaskCells, kFree);
+            std::copy(b.blocked.begin(), b.blocked.end(), start.begin());
+            std::copy(start.begin(), start.end(), cells.begin());
+            startTaken = TakenCells();
             boardBits = b.cells() == kMaskCells ? ~uint64_t{0} : (uint64_t{1} << b.cells()) - 1;
             for (int c = 0; c < b.cells(); ++c) {
                 if (b.Y(c) == b.height - 1) topRow |= uint64_t{1} << c;
@@ -151,16 +159,30 @@ struct Rules::Slide {
         sent.clear();
         pending.clear();
         dying.clear();
-        std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
-        for (std::size_t i = 0; i < b.wallCells.size(); ++i) cells[b.wallCells[i]] = (s.walls >> i) & 1 ? kBlocked : kFree;
+        if (masked) {
+            std::memcpy(cells.data(), start.data(), kMaskCells);
+            taken = startTaken;
+        } else {
+            std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
+        }
+        for (std::size_t i = 0; i < b.wallCells.size(); ++i) Put(b.wallCells[i], (s.walls >> i) & 1 ? kBlocked : kFree);
         for (int u = 0; u < unitCount; ++u) {
             const uint16_t c = s.unit[u];
             status[u] = c == kNoCell ? Status::Dead : Status::Resting;
             inside[u] = {c, kNoCell};
-            if (c != kNoCell) cells[c] = kUnit;
+            if (c != kNoCell) Put(c, kUnit);
         }
         const uint16_t player = s.unit[b.player];
         for (std::size_t t = 0; t < b.teleporters.size(); ++t) playerInside[t] = player != kNoCell && player == b.teleporters[t].cell;
+    }
+
+    // Every change of a cell goes through here, so that the mask of a masked board stays true.
+    void Put(int c, uint8_t value) {
+        cells[c] = value;
+        if (masked) {
+            const uint64_t bit = uint64_t{1} << c;
+            taken = value == kFree ? taken & ~bit : taken | bit;
+        }
     }
 
     State Finish() {
@@ -211,7 +233,7 @@ struct Rules::Slide {
         if (cells[a.cell] == kUnit) {
             if (const int u = RestingUnitAt(a.cell); u >= 0) Kill(u);
         }
-        cells[a.cell] = a.raise ? kBlocked : kFree;
+        Put(a.cell, a.raise ? kBlocked : kFree);
     }
 
     void Transport(uint8_t u, uint16_t padCell, int end) {
@@ -221,12 +243,12 @@ struct Rules::Slide {
             sent.push_back({u, m.from, padCell, static_cast<uint16_t>(end)});
         }
         if (status[u] == Status::Resting && s.unit[u] == padCell) {  // it stood on the pad from the start
-            cells[padCell] = kFree;
+            Put(padCell, kFree);
             sent.push_back({u, padCell, padCell, static_cast<uint16_t>(end)});
         }
         status[u] = Status::Resting;
         s.unit[u] = static_cast<uint16_t>(end);
-        cells[end] = kUnit;
+        Put(end, kUnit);
         // Sent away, the player stands on no teleporter any more, though its exit is told only later.
         if (u == b.player) playerInside.fill(false);
     }
@@ -336,15 +358,20 @@ struct Rules::Slide {
 
     // --- one pass ---
 
-    // The free cells of a masked board, eight cells a word: a cell's byte is nonzero when taken.
-    uint64_t OpenCells() const {
-        uint64_t taken = 0;
+    // The cells of a masked board read from `cells`, eight a word: a cell's byte is nonzero when taken.
+    uint64_t TakenCells() const {
+        uint64_t bits = 0;
         for (int w = 0; w < kMaskCells / 8; ++w) {
             uint64_t x;
             std::memcpy(&x, cells.data() + 8 * w, 8);
-            x = (x | x >> 1) & 0x0101010101010101ull;      // bit 0 of each byte: the cell is taken
-            taken |= (x * 0x0102040810204080ull) >> 56 << (8 * w);  // byte i's bit to bit i
+            x = (x | x >> 1) & 0x0101010101010101ull;           // bit 0 of each byte: the cell is taken
+            bits |= (x * 0x0102040810204080ull) >> 56 << (8 * w);  // byte i's bit to bit i
         }
+        return bits;
+    }
+
+    uint64_t OpenCells() const {
+        assert(taken == TakenCells() && "a cell changed without its bit");
         return ~taken & boardBits;
     }
 
@@ -407,7 +434,7 @@ struct Rules::Slide {
         sweptOpen = open | go;
         const auto move = [&](int c) {
             const uint8_t u = unitAt[c];
-            cells[c] = kFree;
+            Put(c, kFree);
             status[u] = Status::Moving;
             movers.push_back({u, static_cast<uint16_t>(c), static_cast<uint16_t>(c + Stride<swipe>()), true});
         };
@@ -501,7 +528,7 @@ struct Rules::Slide {
             const Mover& m = movers[i];
             const auto c = static_cast<uint16_t>(m.from + Stride<swipe>() * std::min<int>(run[i], passes));
             inside[m.unit] = {c, kNoCell};
-            cells[c] = kUnit;
+            Put(c, kUnit);
             s.unit[m.unit] = c;
             status[m.unit] = Status::Resting;
         }
@@ -578,7 +605,7 @@ struct Rules::Slide {
             }
             // The cell was free only because this unit was on its way into it, and a pad sent another there.
             if (cells[m.to] == kUnit) fault = true;
-            cells[m.to] = kUnit;
+            Put(m.to, kUnit);
             s.unit[m.unit] = m.to;
             status[m.unit] = Status::Resting;
         }

@@ -94,6 +94,11 @@ StateSet::StateSet(int words, std::size_t expected) : words_(words) {
 }
 
 uint64_t StateSet::Hash(const uint64_t* key) const {
+    if (words_ == 1) {  // most boards: the high half folded in, one multiply, and the top folded back
+        uint64_t h = key[0] ^ key[0] >> 32;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ h >> 29;
+    }
     uint64_t h = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < words_; ++i) {
         h ^= key[i] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -104,6 +109,18 @@ uint64_t StateSet::Hash(const uint64_t* key) const {
 }
 
 std::pair<uint32_t, bool> StateSet::Insert(const uint64_t* key) {
+    if (words_ == 1) {
+        for (uint64_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+            const uint32_t entry = slots_[slot];
+            if (entry == 0) {
+                keys_.push_back(key[0]);
+                slots_[slot] = ++count_;
+                if (count_ * 2 > slots_.size()) Grow();
+                return {count_ - 1, true};
+            }
+            if (keys_[entry - 1] == key[0]) return {entry - 1, false};
+        }
+    }
     const auto same = [&](const uint64_t* other) {
         for (int i = 0; i < words_; ++i)
             if (other[i] != key[i]) return false;
