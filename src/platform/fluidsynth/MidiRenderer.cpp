@@ -14,6 +14,9 @@ namespace {
 // full scale before the music source's own volume brings it down under the effects.
 constexpr double kSynthGain = 3.0;
 constexpr std::streamoff kLargestFile = 4 << 20;  // the game's tracks are a few kilobytes
+// Voices the synthesizer keeps ready (each holds its own buffers): the game's tracks sound at most 49
+// at once, looping included; FluidSynth's 256 would cost 2 MB for nothing.
+constexpr int kPolyphony = 64;
 }  // namespace
 
 std::unique_ptr<MidiRenderer> MidiRenderer::Create(const std::string& soundFont, int sampleRate, std::string& error) {
@@ -23,6 +26,7 @@ std::unique_ptr<MidiRenderer> MidiRenderer::Create(const std::string& soundFont,
     r->settings_ = new_fluid_settings();
     fluid_settings_setnum(r->settings_, "synth.sample-rate", sampleRate);
     fluid_settings_setnum(r->settings_, "synth.gain", kSynthGain);
+    fluid_settings_setint(r->settings_, "synth.polyphony", kPolyphony);
     // A loop must not reset the synth: the last bar's tails and the reverb ring on into the first.
     fluid_settings_setint(r->settings_, "player.reset-synth", 0);
     // Only the samples of the instruments a track picks are read in, not the whole SoundFont's.

@@ -54,7 +54,10 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const AudioSettings& settings, Lo
         error = "no audio device opens (ALSOFT_LOGLEVEL=3 tells why)";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect slots: the game sends nothing to reverb or echo, and each of the mixer's 256 voices
+    // would keep room for two sends.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
