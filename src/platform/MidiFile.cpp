@@ -41,6 +41,10 @@ private:
     std::size_t at_ = 0;
 };
 
+// The tick at which each channel has surely had a program: the player sends a track's events before the
+// next track's, so a program change counts for the later tracks' notes at or after its tick.
+using ProgramTicks = std::array<std::optional<uint64_t>, 16>;
+
 struct TrackRead {
     uint64_t endTick = 0;
     std::optional<uint64_t> firstNote;
@@ -48,7 +52,8 @@ struct TrackRead {
 };
 
 // One track's events from `b` up to `end`; the tempo changes go to `tempos`.
-bool ReadTrack(Bytes& b, std::size_t end, int number, TrackRead& track, std::map<uint64_t, uint32_t>& tempos, std::string& error) {
+bool ReadTrack(Bytes& b, std::size_t end, int number, TrackRead& track, std::map<uint64_t, uint32_t>& tempos, ProgramTicks& programAt,
+               MidiSummary& summary, std::string& error) {
     const std::string name = "track " + std::to_string(number);
     uint64_t tick = 0;
     uint8_t running = 0;
@@ -71,6 +76,7 @@ bool ReadTrack(Bytes& b, std::size_t end, int number, TrackRead& track, std::map
         }
         if (status == 0xFF || status == 0xF0 || status == 0xF7) {
             running = 0;
+            if (status != 0xFF) summary.choosesBanks = true;
             uint8_t type = 0;
             if (status == 0xFF) {
                 if (b.at() >= end) break;
@@ -122,10 +128,17 @@ bool ReadTrack(Bytes& b, std::size_t end, int number, TrackRead& track, std::map
             error = name + " is not MIDI: a data byte above 127 at byte " + std::to_string(b.at() - 1);
             return false;
         }
+        const int channel = status & 0x0F;
         if ((status & 0xF0) == 0x90 && velocity > 0) {
             ++track.notes;
             if (!track.firstNote) track.firstNote = tick;
+            if (!programAt[channel] || *programAt[channel] > tick) summary.programs[channel].set(0);
         }
+        if ((status & 0xF0) == 0xC0) {
+            summary.programs[channel].set(key);
+            if (!programAt[channel] || *programAt[channel] > tick) programAt[channel] = tick;
+        }
+        if ((status & 0xF0) == 0xB0 && (key == 0 || key == 32) && velocity != 0) summary.choosesBanks = true;
     }
     error = name + " is cut short: it has no end-of-track mark";
     return false;
@@ -182,6 +195,7 @@ bool ReadMidi(std::string_view bytes, MidiSummary& summary, std::string& error) 
     }
     std::map<uint64_t, uint32_t> tempos;
     std::vector<TrackRead> tracks;
+    ProgramTicks programAt{};
     while (static_cast<int>(tracks.size()) < static_cast<int>(declared) && b.left(8)) {
         const bool isTrack = bytes.substr(b.at(), 4) == "MTrk";
         b.Skip(4);
@@ -199,7 +213,7 @@ bool ReadMidi(std::string_view bytes, MidiSummary& summary, std::string& error) 
             return false;
         }
         TrackRead track;
-        if (!ReadTrack(b, b.at() + length, number, track, tempos, error)) return false;
+        if (!ReadTrack(b, b.at() + length, number, track, tempos, programAt, summary, error)) return false;
         tracks.push_back(track);
     }
     if (tracks.size() < declared) {

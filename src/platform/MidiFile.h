@@ -3,6 +3,8 @@
 // stop rendering). What it says about a file is for the one warning that says why no music plays.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,11 @@ struct MidiSummary {
     int notes = 0;
     double firstNote = 0.0;  // seconds from the start to the first note heard
     double length = 0.0;     // seconds from the start to the last track's end
+    // The programs each channel selects, program 0 among them for a channel that sounds before it has
+    // selected one: the instruments the track may play.
+    std::array<std::bitset<128>, 16> programs{};
+    // A bank select or a system-exclusive message: the track may reach instruments by other ways.
+    bool choosesBanks = false;
 };
 
 // The longest track the game plays; anything longer is taken for a broken file.

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/MidiFile.h"
 
@@ -80,6 +83,58 @@ TEST(MidiFileTest, HeadersAndEventsThatAreNotMidiAreRefused) {
         std::string error;
         EXPECT_FALSE(ReadMidi(c.bytes, summary, error)) << c.says;
         EXPECT_EQ(error, c.says);
+    }
+}
+
+// A format 1 file of the given tracks' events, each ended by its end-of-track mark.
+std::string TracksOf(const std::vector<std::string>& tracks) {
+    std::string file = std::string("MThd\0\0\0\6\0\1\0", 11) + static_cast<char>(tracks.size()) + std::string("\1\xe0", 2);
+    for (const std::string& events : tracks) {
+        const std::string body = events + std::string("\0\xff\x2f\0", 4);
+        const auto n = body.size();
+        file += "MTrk" + std::string{'\0', '\0', static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)} + body;
+    }
+    return file;
+}
+
+// The (channel, program) pairs a summary holds.
+std::set<std::pair<int, int>> Programs(const MidiSummary& summary) {
+    std::set<std::pair<int, int>> out;
+    for (int channel = 0; channel < 16; ++channel)
+        for (int program = 0; program < 128; ++program)
+            if (summary.programs[channel].test(program)) out.insert({channel, program});
+    return out;
+}
+
+TEST(MidiFileTest, TheProgramsEachChannelSoundsWith) {
+    const std::string note0 = std::string("\0\x90\x3c\x64\x60\x80\x3c\0", 8);  // channel 1: a beat of middle C
+    const std::string program5 = std::string("\0\xc0\x05", 3);
+    const std::string drums = std::string("\0\x99\x24\x64\x60\x89\x24\0", 8);  // channel 10: a kick
+    const struct {
+        const char* what;
+        std::vector<std::string> tracks;
+        std::set<std::pair<int, int>> programs;
+        bool choosesBanks;
+    } cases[] = {
+        {"a program, then notes", {program5 + note0}, {{0, 5}}, false},
+        {"notes before the program: program 0 first", {note0 + program5}, {{0, 0}, {0, 5}}, false},
+        {"no program at all", {note0}, {{0, 0}}, false},
+        {"the program in an earlier track at the same tick", {program5, note0}, {{0, 5}}, false},
+        {"the program in a later track at the same tick", {note0, program5}, {{0, 0}, {0, 5}}, false},
+        {"a program later in time in an earlier track", {std::string("\x60\xc0\x05", 3), note0}, {{0, 0}, {0, 5}}, false},
+        {"the percussion channel", {drums}, {{9, 0}}, false},
+        {"bank 0 selected", {std::string("\0\xb0\x00\x00", 4) + program5 + note0}, {{0, 5}}, false},
+        {"another bank selected", {std::string("\0\xb0\x00\x01", 4) + program5 + note0}, {{0, 5}}, true},
+        {"a fine bank selected", {std::string("\0\xb0\x20\x02", 4) + note0}, {{0, 0}}, true},
+        {"a system-exclusive message", {std::string("\0\xf0\x05\x7e\x7f\x09\x01\xf7", 8) + note0}, {{0, 0}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MidiSummary summary;
+        std::string error;
+        ASSERT_TRUE(ReadMidi(TracksOf(c.tracks), summary, error)) << error;
+        EXPECT_EQ(Programs(summary), c.programs);
+        EXPECT_EQ(summary.choosesBanks, c.choosesBanks);
     }
 }
 

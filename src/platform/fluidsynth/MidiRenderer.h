@@ -3,7 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "platform/fluidsynth/SoundFontSubset.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -13,8 +17,11 @@ namespace ws {
 
 class MidiRenderer {
 public:
+    // Which of the SoundFont's presets the synthesizer holds: those the tracks started so far play (the
+    // game's way), or all of them.
+    enum class Presets { kPlayed, kAll };
     // Null, with `error` set, when the SoundFont cannot be loaded.
-    static std::unique_ptr<MidiRenderer> Create(const std::string& soundFont, int sampleRate, std::string& error);
+    static std::unique_ptr<MidiRenderer> Create(const std::string& soundFont, int sampleRate, std::string& error, Presets presets = Presets::kPlayed);
     ~MidiRenderer();
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;
@@ -31,13 +38,24 @@ public:
     void Render(float* stereo, int frames);
     // A track is started and has not ended.
     bool playing() const;
+    // Presets the synthesizer holds now.
+    int presetsHeld() const;
 
 private:
     MidiRenderer() = default;
+    // Makes sure the synthesizer holds the presets `track` plays, loading the font again cut to those
+    // and the ones held before when some are missing.
+    bool HoldPresetsOf(const MidiSummary& track, std::string& error);
 
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_player_t* player_ = nullptr;
+    std::string soundFont_;
+    SoundFontLayout layout_;  // without presets: the font is loaded whole
+    std::set<PresetNumber> held_;
+    int fontId_ = -1;
+    // The cut fonts the synthesizer has loaded: it reads the samples of a preset when a track selects it.
+    std::vector<std::unique_ptr<CutSoundFont>> cuts_;
 };
 
 }  // namespace ws
