@@ -36,8 +36,8 @@ bool MakeWindowServices(const PlayOptions& options, EngineServices& services, Wi
     return true;
 }
 
-void UseWindowSound(const PlayOptions& options, Engine& engine) {
-    engine.UseAudio(OpenAudio({.enabled = !options.noSound}, engine.log()));
-}
+std::unique_ptr<AudioOpening> SoundOpening(const PlayOptions& options) { return std::make_unique<AudioOpening>(AudioSettings{.enabled = !options.noSound}); }
+
+void UseWindowSound(AudioOpening& sound, Engine& engine) { engine.UseAudio(sound.Take(engine.log())); }
 
 }  // namespace ws::app

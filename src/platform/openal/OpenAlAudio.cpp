@@ -15,19 +15,6 @@
 
 namespace ws {
 
-std::unique_ptr<AudioBackend> OpenAudio(const AudioSettings& settings, Log& log) {
-    if (settings.enabled) {
-        std::string error;
-        if (auto audio = OpenAlAudio::Open(settings, log, error)) return audio;
-        log.Warning("Sound: " + error + "; the game goes on without sound");
-    } else {
-        log.Info("Sound: turned off by --no-sound");
-    }
-    auto silent = std::make_unique<HeadlessAudio>();
-    silent->SetRecording(false);
-    return silent;
-}
-
 namespace {
 
 // OpenAL Soft and ALSA print their own lines when no device opens; the game says it once, in its log,
@@ -46,17 +33,57 @@ ALCdevice* OpenDeviceQuietly() {
     return device;
 }
 
+// The backend a window plays through: the device's, or a silent one, with the opening's messages.
+std::unique_ptr<AudioBackend> Opened(std::unique_ptr<OpenAlAudio> audio, bool enabled, const std::string& error, const std::string& warning,
+                                     Log& log) {
+    if (audio) {
+        if (!warning.empty()) log.Warning("Sound: " + warning);
+        audio->UseLog(log);
+        return audio;
+    }
+    if (enabled) log.Warning("Sound: " + error + "; the game goes on without sound");
+    else log.Info("Sound: turned off by --no-sound");
+    auto silent = std::make_unique<HeadlessAudio>();
+    silent->SetRecording(false);
+    return silent;
+}
+
 }  // namespace
 
-std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const AudioSettings& settings, Log& log, std::string& error) {
+std::unique_ptr<AudioBackend> OpenAudio(const AudioSettings& settings, Log& log) {
+    std::string error, warning;
+    std::unique_ptr<OpenAlAudio> audio = settings.enabled ? OpenAlAudio::Open(OpenDeviceQuietly(), settings, error, warning) : nullptr;
+    return Opened(std::move(audio), settings.enabled, error, warning, log);
+}
+
+AudioOpening::AudioOpening(const AudioSettings& settings) : enabled_(settings.enabled) {
+    if (!enabled_) return;
+    // stderr is quieted while the device opens: here, so that nothing another thread prints is lost.
     ALCdevice* device = OpenDeviceQuietly();
+    thread_ = std::thread([this, device, settings] { audio_ = OpenAlAudio::Open(device, settings, error_, warning_); });
+}
+
+AudioOpening::~AudioOpening() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<AudioBackend> AudioOpening::Take(Log& log) {
+    if (thread_.joinable()) thread_.join();
+    return Opened(std::move(audio_), enabled_, error_, warning_, log);
+}
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(ALCdevice* device, const AudioSettings& settings, std::string& error, std::string& warning) {
     if (!device) {
         error = "no audio device opens (ALSOFT_LOGLEVEL=3 tells why)";
         return nullptr;
     }
-    // No effect slots: the game sends nothing to reverb or echo, and each of the mixer's 256 voices
-    // would keep room for two sends.
+    // No effect sends: the game sends nothing to reverb or echo, and each of OpenAL Soft's 256 voices
+    // would keep room for two. (The page's OpenAL has no effects to ask about.)
+#ifdef ALC_MAX_AUXILIARY_SENDS
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint attributes[] = {0};
+#endif
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
@@ -64,7 +91,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const AudioSettings& settings, Lo
         error = "the audio device refuses a context";
         return nullptr;
     }
-    std::unique_ptr<OpenAlAudio> audio(new OpenAlAudio(log, device, context));
+    std::unique_ptr<OpenAlAudio> audio(new OpenAlAudio(device, context));
     for (int i = 0; i < settings.voices; ++i) {
         Voice v;
         alGenSources(1, &v.source);
@@ -75,11 +102,11 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const AudioSettings& settings, Lo
     if (alIsExtensionPresent("AL_EXT_FLOAT32"))
         audio->music_ = std::make_unique<MusicStream>(settings.soundFont);
     else
-        log.Warning("Sound: the audio device cannot play float samples; no music plays");
+        warning = "the audio device cannot play float samples; no music plays";
     return audio;
 }
 
-OpenAlAudio::OpenAlAudio(Log& log, ALCdevice* device, ALCcontext* context) : log_(log), device_(device), context_(context) {}
+OpenAlAudio::OpenAlAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
 
 OpenAlAudio::~OpenAlAudio() {
     music_.reset();
@@ -213,7 +240,8 @@ void OpenAlAudio::Update() {
         musicKey_ = nullptr;
     }
     if (music_)
-        for (const std::string& w : music_->TakeWarnings()) log_.Warning("Music: " + w);
+        for (const std::string& w : music_->TakeWarnings())
+            if (log_) log_->Warning("Music: " + w);
 }
 
 void OpenAlAudio::SetPaused(bool paused) {

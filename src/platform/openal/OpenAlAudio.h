@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace ws {
 
 class Log;
 class MusicStream;
+class OpenAlAudio;
 
 struct AudioSettings {
     bool enabled = true;  // false: silent, as with no device
@@ -28,10 +30,32 @@ struct AudioSettings {
 // game's timing of sounds; a missing device is one warning, never a failure.
 std::unique_ptr<AudioBackend> OpenAudio(const AudioSettings& settings, Log& log);
 
+// OpenAudio begun now and finished on a thread of its own, so that the window opening meanwhile does
+// not wait the few milliseconds OpenAL Soft takes to make its context (it clears room for 256 voices
+// and starts its mixer). The device itself opens at once, on the calling thread; nothing is logged
+// until Take. (The page has no threads for it and opens its sound with OpenAudio.)
+class AudioOpening {
+public:
+    explicit AudioOpening(const AudioSettings& settings);
+    ~AudioOpening();  // a device nobody took is closed
+    AudioOpening(const AudioOpening&) = delete;
+    AudioOpening& operator=(const AudioOpening&) = delete;
+    // Waits for the device: OpenAudio's backend, and its messages in `log`.
+    std::unique_ptr<AudioBackend> Take(Log& log);
+
+private:
+    bool enabled_;
+    std::unique_ptr<OpenAlAudio> audio_;
+    std::string error_, warning_;
+    std::thread thread_;
+};
+
 class OpenAlAudio final : public AudioBackend {
 public:
-    // Null, with `error` set, when no device opens.
-    static std::unique_ptr<OpenAlAudio> Open(const AudioSettings& settings, Log& log, std::string& error);
+    // Null, with `error` set, when no device opens (`device` null) or it refuses a context; `warning`
+    // set when it opens without music. It logs nothing until it is given the game's log.
+    static std::unique_ptr<OpenAlAudio> Open(ALCdevice* device, const AudioSettings& settings, std::string& error, std::string& warning);
+    void UseLog(Log& log) { log_ = &log; }
     ~OpenAlAudio() override;
 
     void Play(AudioSource& source) override;
@@ -57,7 +81,7 @@ private:
         ALuint buffer = 0;
     };
 
-    OpenAlAudio(Log& log, ALCdevice* device, ALCcontext* context);
+    OpenAlAudio(ALCdevice* device, ALCcontext* context);
     bool Owns(const Voice& v, const AudioSource& source) const;
     Voice* VoiceOf(const AudioSource& source);
     const Voice* VoiceOf(const AudioSource& source) const;
@@ -65,7 +89,7 @@ private:
     ALuint BufferOf(const AudioClipPtr& clip);
     void Release(Voice& v);
 
-    Log& log_;
+    Log* log_ = nullptr;
     ALCdevice* device_;
     ALCcontext* context_;
     std::vector<Voice> voices_;
