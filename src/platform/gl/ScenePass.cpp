@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -240,6 +241,7 @@ void ScenePass::Destroy() {
     glDeleteBuffers(1, &spriteInstances_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
+    still_.Destroy();
 }
 
 const ScenePass::GpuShape& ScenePass::Shape(const std::string& name, MeshLibrary& library, Log& log) {
@@ -291,7 +293,7 @@ constexpr Color kBlobColor{0.05f, 0.05f, 0.16f, 0.85f};  // a deep blue, never b
 // The pieces go first and the floor last, under them, so that the depth test spares the shading of
 // the floor hidden by pieces and of the slab hidden by tiles. The floor and the flat marks on it only
 // receive shadows; leaving them out of the shadow map spares most of its pixels.
-void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) {
+void ScenePass::DrawShapes(const FrameScene& scene, Log& log, Part part) {
     MeshLibrary& library = *scene.library;
     const auto draw = [&](const std::string& name, const std::vector<MeshInstance>& list) {
         const GpuShape& s = Shape(name, library, log);
@@ -300,11 +302,18 @@ void ScenePass::DrawShapes(const FrameScene& scene, Log& log, bool castersOnly) 
         PointInstances(firstInstance_[name] * sizeof(MeshInstance));
         glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
     };
-    for (const auto& [name, list] : scene.meshes) {
-        const MeshLayer layer = library.Layer(name);
-        if (layer == MeshLayer::Piece || (!castersOnly && (layer == MeshLayer::Mover || layer == MeshLayer::FlatMark))) draw(name, list);
-    }
-    if (!castersOnly)
+    const auto taken = [part](MeshLayer layer) {
+        switch (part) {
+            case Part::Casters: return layer == MeshLayer::Piece;
+            case Part::Still: return layer == MeshLayer::Piece || layer == MeshLayer::FlatMark;
+            case Part::Moving: return layer == MeshLayer::Mover;
+            case Part::All: return layer != MeshLayer::Floor;
+        }
+        return false;
+    };
+    for (const auto& [name, list] : scene.meshes)
+        if (taken(library.Layer(name))) draw(name, list);
+    if (part == Part::Still || part == Part::All)
         for (const auto& [name, list] : scene.meshes)
             if (library.Layer(name) == MeshLayer::Floor) draw(name, list);
     glBindVertexArray(0);
@@ -343,7 +352,7 @@ void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightVie
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth_);
     Uniform(depth_, "uViewProjection", lightViewProjection);
-    DrawShapes(scene, log, true);
+    DrawShapes(scene, log, Part::Casters);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -351,6 +360,7 @@ void ScenePass::DrawBackground(const Camera* camera) {
     const Camera fallback;
     const Camera& c = camera ? *camera : fallback;
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glUseProgram(background_);
     Uniform(background_, "uTop", c.backgroundTop);
     Uniform(background_, "uBottom", c.backgroundBottom);
@@ -407,33 +417,13 @@ void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const gl
     glDisable(GL_BLEND);
 }
 
-void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,
-                     int height, Log& log) {
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    glViewport(0, 0, width, height);
-    DrawBackground(scene.camera);
-    if (!scene.camera || !scene.library || scene.meshes.empty()) return;
-
-    const glm::mat4 view = scene.camera->View();
-    const glm::mat4 viewProjection = ViewProjection(*scene.camera, frame, width, height);
-
-    const Vec3 centre = 0.5f * (scene.boundsMin + scene.boundsMax);
-    const float reach = 0.5f * glm::length(scene.boundsMax - scene.boundsMin) + 1.5f * scene.cellSize;
-    const glm::mat4 lightViewProjection =
-        glm::ortho(-reach, reach, -reach, reach, 0.0f, 4.0f * reach) * MirroredLookAt(centre + kToLight * 2.0f * reach, centre);
-
-    UploadInstances(scene);
+void ScenePass::BeginLit(const FrameScene& scene, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, bool clearDepth) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the mirrored view turns the shapes' outward faces clockwise
     glCullFace(GL_BACK);
-    DrawShadowMap(scene, lightViewProjection, log);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clearDepth) glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(lit_);
     Uniform(lit_, "uViewProjection", viewProjection);
     Uniform(lit_, "uLightViewProjection", lightViewProjection);
@@ -444,7 +434,106 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(glGetUniformLocation(lit_, "uShadow"), 0);
     glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
-    DrawShapes(scene, log, false);
+}
+
+// The shadow map frames what stays put, so that units sliding about do not move the light.
+glm::mat4 ScenePass::LightViewProjection(const FrameScene& scene) const {
+    Vec3 low(1e30f), high(-1e30f);
+    for (const auto& [name, list] : scene.meshes) {
+        if (scene.library->Layer(name) == MeshLayer::Mover) continue;
+        for (const MeshInstance& m : list) {
+            low = glm::min(low, Vec3(m.model[3]));
+            high = glm::max(high, Vec3(m.model[3]));
+        }
+    }
+    if (low.x > high.x) low = scene.boundsMin, high = scene.boundsMax;  // nothing but movers
+    const Vec3 centre = 0.5f * (low + high);
+    const float reach = 0.5f * glm::length(high - low) + 1.5f * scene.cellSize;
+    return glm::ortho(-reach, reach, -reach, reach, 0.0f, 4.0f * reach) * MirroredLookAt(centre + kToLight * 2.0f * reach, centre);
+}
+
+void ScenePass::KeyStill(const FrameScene& scene, const TargetFormat& target, const glm::mat4& viewProjection,
+                         const glm::mat4& lightViewProjection) {
+    stillKey_.clear();
+    stillNames_.clear();
+    const auto add = [this](const float* v, std::size_t n) { stillKey_.insert(stillKey_.end(), v, v + n); };
+    const float format[] = {static_cast<float>(target.framebuffer), static_cast<float>(target.width), static_cast<float>(target.height),
+                            static_cast<float>(target.samples), static_cast<float>(target.depthBits),
+                            static_cast<float>(target.stencilBits), target.floatDepth ? 1.0f : 0.0f};
+    add(format, std::size(format));
+    add(glm::value_ptr(viewProjection), 16);
+    add(glm::value_ptr(lightViewProjection), 16);
+    const Vec3 eye = scene.camera->worldEye();
+    const Color top = scene.camera->backgroundTop, bottom = scene.camera->backgroundBottom;
+    const float look[] = {eye.x, eye.y, eye.z, top.r, top.g, top.b, top.a, bottom.r, bottom.g, bottom.b, bottom.a};
+    add(look, std::size(look));
+    for (const auto& [name, list] : scene.meshes) {
+        if (scene.library->Layer(name) == MeshLayer::Mover) continue;
+        stillNames_ += name;
+        stillNames_ += '\n';
+        stillKey_.push_back(static_cast<float>(list.size()));
+        for (const MeshInstance& m : list) {
+            add(glm::value_ptr(m.model), 16);
+            const float colours[] = {m.color0.r, m.color0.g, m.color0.b, m.color0.a, m.color1.r, m.color1.g, m.color1.b, m.color1.a};
+            add(colours, std::size(colours));
+        }
+    }
+}
+
+void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,
+                     int height, Log& log) {
+    const TargetFormat target = BoundTarget(width, height);
+    glViewport(0, 0, width, height);
+    if (!scene.camera || !scene.library || scene.meshes.empty()) {
+        DrawBackground(scene.camera);
+        stillDrawn_ = copiedStill_ = false;
+        shownStillKey_.clear();
+        return;
+    }
+
+    const glm::mat4 view = scene.camera->View();
+    const glm::mat4 viewProjection = ViewProjection(*scene.camera, frame, width, height);
+
+    const glm::mat4 lightViewProjection = LightViewProjection(scene);
+
+    // The still layer is kept only once it has stayed the same for a frame: while the camera or a
+    // piece moves, every frame is drawn whole and nothing is copied.
+    KeyStill(scene, target, viewProjection, lightViewProjection);
+    const bool steady = stillKey_ == shownStillKey_ && stillNames_ == shownStillNames_;
+    if (!steady) {
+        std::swap(stillKey_, shownStillKey_);
+        std::swap(stillNames_, shownStillNames_);
+        stillDrawn_ = false;
+    }
+
+    UploadInstances(scene);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    DrawShadowMap(scene, lightViewProjection, log);
+
+    if (steady && !stillDrawn_ && still_.BindForDrawing(target)) {
+        glViewport(0, 0, width, height);
+        DrawBackground(scene.camera);
+        BeginLit(scene, viewProjection, lightViewProjection, true);
+        DrawShapes(scene, log, Part::Still);
+        stillDrawn_ = true;
+    }
+    const bool copied = steady && stillDrawn_ && still_.CopyInto(target);
+    if (!copied) stillDrawn_ = false;
+    copiedStill_ = copied;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, width, height);
+    if (copied) {
+        BeginLit(scene, viewProjection, lightViewProjection, false);
+        DrawShapes(scene, log, Part::Moving);
+    } else {
+        DrawBackground(scene.camera);
+        BeginLit(scene, viewProjection, lightViewProjection, true);
+        DrawShapes(scene, log, Part::All);
+    }
     GatherBlobs(scene);
     DrawSprites(sprites, view, viewProjection);
     DrawDebug(scene, log);
@@ -467,7 +556,7 @@ void ScenePass::DrawFlat(const FrameScene& scene, const ReferenceViewport& frame
     glUseProgram(lit_);
     Uniform(lit_, "uViewProjection", ViewProjection(*scene.camera, frame, width, height));
     glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 1.0f);
-    DrawShapes(scene, log, false);
+    DrawShapes(scene, log, Part::All);
     glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

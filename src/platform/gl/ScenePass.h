@@ -1,5 +1,6 @@
 // The 3D part of a frame: the gradient background, the shadow map from the key light, every shape as
-// one instanced draw, and the particles as instanced camera-facing sprites.
+// one instanced draw, and the particles as instanced camera-facing sprites. While only movers move,
+// the background, floor and other pieces come from the still layer and only the movers are drawn.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -12,6 +13,7 @@
 #include "platform/Ui.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/SceneGather.h"
+#include "platform/gl/StillLayer.h"
 
 namespace ws {
 class Log;
@@ -32,6 +34,9 @@ public:
     // background or particles. Which piece covers which pixel, for measuring what a player sees.
     void DrawFlat(const FrameScene& scene, const ReferenceViewport& frame, int width, int height, Log& log);
 
+    // Whether the last Draw copied the still part of the board from its layer and drew only what moves.
+    bool drewOverStillLayer() const { return copiedStill_; }
+
 private:
     struct GpuShape {
         GLuint vao = 0, vertices = 0, indices = 0;
@@ -40,7 +45,15 @@ private:
     // The mesh of a name, uploaded on first use; an unknown name is drawn as a cube.
     const GpuShape& Shape(const std::string& name, MeshLibrary& library, Log& log);
     void UploadInstances(const FrameScene& scene);
-    void DrawShapes(const FrameScene& scene, Log& log, bool castersOnly);
+    // Which shapes a draw takes: the shadow's casters, the still part of the board, what moves, or all.
+    enum class Part { Casters, Still, Moving, All };
+    void DrawShapes(const FrameScene& scene, Log& log, Part part);
+    // The lit pass's state and uniforms, into the framebuffer bound now (its depth cleared, if asked).
+    void BeginLit(const FrameScene& scene, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, bool clearDepth);
+    glm::mat4 LightViewProjection(const FrameScene& scene) const;
+    // Everything the still layer's pixels depend on, into stillKey_ and stillNames_.
+    void KeyStill(const FrameScene& scene, const TargetFormat& target, const glm::mat4& viewProjection,
+                  const glm::mat4& lightViewProjection);
     void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);
     void DrawDebug(const FrameScene& scene, Log& log);
     void DrawBackground(const Camera* camera);
@@ -61,6 +74,11 @@ private:
     std::vector<glm::mat4> drawnCasterKey_, casterKey_;
     bool shadowDrawn_ = false;
     std::vector<ParticleSprite> blobs_;  // this frame's shadow blobs
+    // The still layer is drawn once its key has stayed the same for a frame, and copied in while it does.
+    StillLayer still_;
+    std::vector<float> stillKey_, shownStillKey_;
+    std::string stillNames_, shownStillNames_;
+    bool stillDrawn_ = false, copiedStill_ = false;
 };
 
 }  // namespace ws::gl
