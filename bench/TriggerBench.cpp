@@ -30,13 +30,12 @@ struct Board {
             auto& piece = engine.CreateObject("Piece");
             piece.SetPosition({static_cast<float>(random.Range(0, kBoard)), 0.0f, static_cast<float>(random.Range(0, kBoard))});
             auto& box = piece.AddComponent<ws::BoxCollider>();
-            box.isTrigger = true;
-            box.size = ws::Vec3(0.5f);
+            box.SetTrigger(true).SetSize(ws::Vec3(0.5f));
         }
         for (int i = 0; i < std::max(1, pieces / 8); ++i) {
             auto& unit = engine.CreateObject("Unit");
             unit.SetPosition({static_cast<float>(random.Range(0, kBoard)), 0.0f, static_cast<float>(random.Range(0, kBoard))});
-            unit.AddComponent<ws::BoxCollider>().size = ws::Vec3(0.9f);
+            unit.AddComponent<ws::BoxCollider>().SetSize(ws::Vec3(0.9f));
             units.push_back(&unit);
         }
     }

@@ -51,9 +51,7 @@ MeshRenderer& Mesh(GameObject& o, const std::string& mesh, Color color, Vec3 siz
 
 BoxCollider& Box(GameObject& o, float size, bool trigger) {
     auto& box = o.AddComponent<BoxCollider>();
-    box.size = Vec3(size);
-    box.isTrigger = trigger;
-    return box;
+    return box.SetSize(Vec3(size)).SetTrigger(trigger);
 }
 
 AudioSource& Source(GameObject& o, const AudioClipPtr& clip) {
@@ -81,7 +79,7 @@ void BuildUnit(GameObject& o, const Piece& p, float cs) {
     death.isMainPlayer = p.isMainPlayer;
     // The unit's box keeps its size while the unit shrinks into a pad and grows back at the end point,
     // so its steps meet the pieces at the same moments whenever the next swipe comes.
-    Box(o, kUnitBox * cs, false).keepsSize = true;
+    Box(o, kUnitBox * cs, false).SetKeepsSize(true);
     auto& body = o.engine().CreateObject("Body", &o);
     Mesh(body, p.isMainPlayer ? "player" : "unit", colour, Vec3(kUnitBox * cs));
     if (!p.isMainPlayer) return;

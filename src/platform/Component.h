@@ -83,6 +83,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool updates_ = true;  // cleared by the base OnUpdate: nothing to do each frame
+    bool box_ = false;     // a BoxCollider: its coming and going changes the trigger pass
 };
 
 }  // namespace ws

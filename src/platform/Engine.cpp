@@ -173,7 +173,12 @@ void Engine::OnComponentAdded(Component& c) {
     c.order_ = nextComponentOrder_++;
     unstarted_.push_back({c.weak_from_this(), &c});
     updating_.push_back({c.weak_from_this(), &c});
-    if (dynamic_cast<BoxCollider*>(&c)) colliders_.push_back({c.weak_from_this(), &c});
+    if (dynamic_cast<BoxCollider*>(&c)) {
+        c.box_ = true;
+        colliders_.push_back({c.weak_from_this(), &c});
+        ++c.object_->boxCount_;
+        triggers_->Changed();
+    }
     Refresh(c);
 }
 
@@ -190,6 +195,7 @@ void Engine::Refresh(Component& c) {
     const bool shouldLive = c.enabled_ && c.object_->activeInHierarchy() && !c.destroyed_;
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        if (c.box_) triggers_->Changed();
         c.OnEnable();
     } else if (!shouldLive && c.live_) {
         Disable(c);
@@ -200,6 +206,7 @@ void Engine::Refresh(Component& c) {
 // it may still raise and hear its channels while it tidies up.
 void Engine::Disable(Component& c) {
     c.live_ = false;
+    if (c.box_) triggers_->Changed();
     StopRoutines(c, nullptr);
     c.OnDisable();
     c.listening_.clear();
@@ -220,6 +227,7 @@ void Engine::Deactivate(GameObject& root) { Activate(root); }
 void Engine::MarkDestroyed(GameObject& o) {
     if (o.destroyPending_) return;
     o.destroyPending_ = true;
+    if (o.boxCount_ > 0) triggers_->Changed();  // its boxes leave the pass from now on
     destroyQueue_.push_back(o.weak_from_this());
     for (const auto& child : o.children()) MarkDestroyed(*child);
 }
@@ -260,7 +268,13 @@ void Engine::RunUpdates() {
     if (idle) std::erase_if(updating_, [](const Listed& l) { return l.weak.expired() || !l.raw->updates_; });
 }
 
+// The boxes are gathered again only when one joined or left the pass, or was reshaped; otherwise the
+// pass measures only the boxes whose objects moved.
 void Engine::RunTriggers() {
+    if (!triggers_->collidersChanged()) {
+        triggers_->Step();
+        return;
+    }
     liveColliders_.clear();
     for (const Listed& l : colliders_)
         if (!l.weak.expired() && l.raw->live_) liveColliders_.push_back(static_cast<BoxCollider*>(l.raw));
@@ -443,6 +457,7 @@ void Engine::EndOfFrame() {
                 c->destroyed_ = true;
             }
             list.clear();
+            triggers_->Forget(*object);  // a destroyed object may still be on the list of moved ones
             if (GameObject* parent = object->parent_) {
                 std::erase_if(parent->children_, [&](const auto& ch) { return ch == object; });
                 object->MoveUnder(nullptr);

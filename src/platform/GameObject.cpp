@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Trigger.h"
 
 namespace ws {
 
@@ -114,8 +115,7 @@ void GameObject::SetLocalScale(Vec3 s) {
 
 void GameObject::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
-const GameObject::WorldTransform& GameObject::World() const {
-    if (!worldStale_) return world_;
+const GameObject::WorldTransform& GameObject::WorkOutWorld() const {
     if (!parent_) {
         world_ = {localPosition_, localRotation_, localScale_};
     } else {
@@ -126,9 +126,15 @@ const GameObject::WorldTransform& GameObject::World() const {
     return world_;
 }
 
+// An object whose world is stale is already on the pass's list if it carries a box: the pass reads
+// every box it measures, so a box it holds is never stale without being listed.
 void GameObject::WorldChanged() {
     if (worldStale_) return;
     worldStale_ = true;
+    if (boxCount_ > 0 && !movedListed_ && !destroyPending_) {
+        movedListed_ = true;
+        engine_->triggers().Moved(*this);
+    }
     for (const auto& child : children_) child->WorldChanged();
 }
 

@@ -121,6 +121,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Triggers;
     void Attach(std::shared_ptr<Component> component);
 
     struct WorldTransform {
@@ -128,7 +129,8 @@ private:
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
     };
-    const WorldTransform& World() const;
+    const WorldTransform& World() const { return worldStale_ ? WorkOutWorld() : world_; }
+    const WorldTransform& WorkOutWorld() const;
     // A stale object's descendants are stale too, so marking stops at one already stale.
     void WorldChanged();
     void MoveUnder(GameObject* parent);  // the new parent's transform applies from now on
@@ -142,12 +144,18 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    // Its trigger boxes: how many (a move is told to the pass only if it has one), and where the last
+    // full gather of the pass put the first of them (the rest are chained from it), for that gather.
+    uint32_t boxCount_ = 0;
+    uint32_t passBox_ = 0;
+    uint64_t passGather_ = 0;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     uint64_t jumpCount_ = 0;
     mutable WorldTransform world_;
     mutable bool worldStale_ = true;
+    bool movedListed_ = false;  // on the trigger pass's list of objects moved since it last ran
 };
 
 }  // namespace ws

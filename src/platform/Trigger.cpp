@@ -9,6 +9,7 @@
 
 #include <glm/common.hpp>
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 namespace ws {
@@ -18,17 +19,47 @@ Vec3 BoxCollider::WorldCenter() const { return WorldCenterAt(gameObject().positi
 namespace {
 Vec3 BoxScale(const BoxCollider& box) {
     const GameObject& o = box.gameObject();
-    if (!box.keepsSize) return o.lossyScale();
+    if (!box.keepsSize()) return o.lossyScale();
     return o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
 }
 }  // namespace
 
-Vec3 BoxCollider::WorldHalfExtents() const { return glm::abs(size * BoxScale(*this)) * 0.5f; }
+Vec3 BoxCollider::WorldHalfExtents() const { return glm::abs(size_ * BoxScale(*this)) * 0.5f; }
 
-Vec3 BoxCollider::WorldCenterAt(Vec3 objectPosition) const { return objectPosition + center * BoxScale(*this); }
+Vec3 BoxCollider::WorldCenterAt(Vec3 objectPosition) const { return objectPosition + center_ * BoxScale(*this); }
+
+BoxCollider& BoxCollider::SetCenter(Vec3 center) {
+    center_ = center;
+    Reshaped();
+    return *this;
+}
+
+BoxCollider& BoxCollider::SetSize(Vec3 size) {
+    size_ = size;
+    Reshaped();
+    return *this;
+}
+
+BoxCollider& BoxCollider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Reshaped();
+    return *this;
+}
+
+BoxCollider& BoxCollider::SetKeepsSize(bool keeps) {
+    keepsSize_ = keeps;
+    Reshaped();
+    return *this;
+}
+
+void BoxCollider::Reshaped() { gameObject().engine().triggers().Changed(); }
 
 // One box as this pass sees it. Objects and components go only at the end of the frame, after the
 // pass, so plain pointers hold through the callbacks.
+namespace {
+constexpr uint32_t kNoBox = UINT32_MAX;
+}  // namespace
+
 struct Triggers::Box {
     BoxCollider* collider;
     GameObject* object;
@@ -37,8 +68,17 @@ struct Triggers::Box {
     Vec3 previous{0.0f};  // where the sweep starts: the last pass's center, or `center` when there is no path
     Vec3 half{0.0f};
     Vec3 low{0.0f}, high{0.0f};  // the swept extent, from `previous` to `center`
+    uint64_t jumps = 0;          // jump count of the object and its ancestors
+    uint64_t parentId = 0;       // a new parent moves the box without a path
+    std::weak_ptr<Component> weak;  // to tell a box that left the pass from one that went
+    Vec3 localCenter{0.0f}, size{1.0f};  // the collider's shape, read when the pass gathers it
+    uint32_t nextOfObject = kNoBox;      // the next box of the same object
+    Vec3 clearLow{0.0f}, clearHigh{0.0f};  // a body's region that no trigger's extent meets...
+    uint64_t clearIndex = 0;               // ...in the index built this many times
     bool swept = false;          // the extent is finite, so the box can meet another
     bool trigger = false;        // the collider's isTrigger, read once
+    bool keepsSize = false;
+    bool touched = false;        // measured again in this pass
 };
 
 namespace {
@@ -85,10 +125,31 @@ bool SegmentHits(Vec3 from, Vec3 to, Vec3 reach) {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Where the box stands now: the same sums as BoxCollider's WorldCenter and WorldHalfExtents.
+void Measure(Triggers::Box& box) {
+    const GameObject& o = *box.object;
+    const Vec3 scale = !box.keepsSize ? o.lossyScale() : o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
+    box.center = o.position() + box.localCenter * scale;
+    box.half = glm::abs(box.size * scale) * 0.5f;
+}
+
+void Extend(Triggers::Box& box) {
+    box.low = glm::min(box.previous, box.center) - box.half;
+    box.high = glm::max(box.previous, box.center) + box.half;
+    box.swept = Finite(box.low) && Finite(box.high);
+}
+
 // Closed, so that the broad phase keeps every pair the exact tests could accept.
 bool ExtentsMeet(const Triggers::Box& x, const Triggers::Box& y) {
     for (int i = 0; i < 3; ++i)
         if (x.high[i] < y.low[i] || y.high[i] < x.low[i]) return false;
+    return true;
+}
+
+// Does the extent from `low` to `high` lie inside the one from `outerLow` to `outerHigh`?
+bool Within(Vec3 low, Vec3 high, Vec3 outerLow, Vec3 outerHigh) {
+    for (int i = 0; i < 3; ++i)
+        if (!(outerLow[i] <= low[i] && high[i] <= outerHigh[i])) return false;
     return true;
 }
 
@@ -107,9 +168,38 @@ std::size_t Triggers::IndexOf(uint64_t order) const {
     return it != boxes_.end() && it->order == order ? static_cast<std::size_t>(it - boxes_.begin()) : boxes_.size();
 }
 
+void Triggers::Clear() {
+    overlaps_.clear();
+    boxes_.clear();
+    lastBoxes_.clear();
+    Changed();
+}
+
+void Triggers::Moved(GameObject& object) { moved_.push_back(&object); }
+
+void Triggers::Unlist(GameObject& object) {
+    if (object.movedListed_) {
+        object.movedListed_ = false;
+        forgetting_.push_back(&object);
+    }
+    for (const auto& child : object.children()) Unlist(*child);
+}
+
+void Triggers::Forget(GameObject& root) {
+    if (moved_.empty()) return;
+    forgetting_.clear();
+    Unlist(root);
+    if (forgetting_.empty()) return;
+    std::sort(forgetting_.begin(), forgetting_.end());
+    std::erase_if(moved_, [this](const GameObject* o) { return std::binary_search(forgetting_.begin(), forgetting_.end(), o); });
+}
+
 // The boxes of this pass, with their paths since the last one. An object already marked for
 // destruction takes no further part.
 void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
+    collidersChanged_ = false;  // from here on a change is the next pass's
+    std::swap(lastBoxes_, boxes_);
+    boxes_.clear();
     // Made in place: a box built aside and copied in costs more than the rest of the walk.
     for (BoxCollider* raw : colliders) {
         if (!raw || !raw->isActiveAndEnabled() || raw->gameObject().destroyPending()) continue;
@@ -117,48 +207,106 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         box.collider = raw;
         box.object = &raw->gameObject();
         box.order = raw->order_;
-        box.trigger = raw->isTrigger;
-        box.center = raw->WorldCenter();
-        box.half = raw->WorldHalfExtents();
+        box.trigger = raw->isTrigger();
+        box.keepsSize = raw->keepsSize();
+        box.localCenter = raw->center();
+        box.size = raw->size();
+        Measure(box);
         box.previous = box.center;
     }
     if (!std::is_sorted(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; }))
         std::sort(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; });
 
-    auto last = tracks_.begin();  // both lists are in creation order: one walk finds every box's track
-    unchanged_ = boxes_.size() == tracks_.size();
+    auto last = lastBoxes_.begin();  // both lists are in creation order: one walk finds every box's track
+    unchanged_ = boxes_.size() == lastBoxes_.size();
+    pathed_.clear();
+    touched_.clear();
     // Boxes side by side mostly share a parent (the units of a board): its jumps are counted once.
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0;
-    for (Box& box : boxes_) {
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        Box& box = boxes_[i];
         const GameObject* parent = box.object->parent();
         if (parent != lastParent) {
             lastParent = parent;
             parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
         }
-        Track& now = nextTracks_.emplace_back();
-        now.order = box.order;
-        now.center = box.center;
-        now.half = box.half;
-        now.jumps = box.object->jumpCount() + parentJumps;
-        now.parentId = parent ? parent->id() : 0;
-        while (last != tracks_.end() && last->order < box.order) ++last;
-        const bool seen = last != tracks_.end() && last->order == box.order;
+        box.jumps = box.object->jumpCount() + parentJumps;
+        box.parentId = parent ? parent->id() : 0;
+        while (last != lastBoxes_.end() && last->order < box.order) ++last;
+        const bool seen = last != lastBoxes_.end() && last->order == box.order;
         // The track of a box still here moves on; only a new box needs a weak pointer made.
         if (seen)
-            now.collider = std::move(last->collider);
+            box.weak = std::move(last->weak);
         else
-            now.collider = box.collider->weak_from_this();
+            box.weak = box.collider->weak_from_this();
         // A box seen for the first time, or moved by a jump or a new parent, has no path to sweep.
-        if (seen && last->jumps == now.jumps && last->parentId == now.parentId)
+        if (seen && last->jumps == box.jumps && last->parentId == box.parentId)
             box.previous = last->center;
         else
             unchanged_ = false;
         if (box.previous != box.center || !seen || last->half != box.half) unchanged_ = false;
-        box.low = glm::min(box.previous, box.center) - box.half;
-        box.high = glm::max(box.previous, box.center) + box.half;
-        box.swept = Finite(box.low) && Finite(box.high);
+        Extend(box);
+        if (box.previous != box.center) pathed_.push_back(i);
     }
+    // Each object finds its boxes in this pass from the first, for the passes that only measure.
+    ++gathers_;
+    for (std::size_t i = boxes_.size(); i-- > 0;) {
+        GameObject& o = *boxes_[i].object;
+        boxes_[i].nextOfObject = o.passGather_ == gathers_ ? o.passBox_ : kNoBox;
+        o.passBox_ = static_cast<uint32_t>(i);
+        o.passGather_ = gathers_;
+    }
+    // Every move so far is in these boxes.
+    for (GameObject* object : moved_) object->movedListed_ = false;
+    moved_.clear();
+    indexValid_ = false;
+    triggersStill_ = false;
+}
+
+// The same boxes as the last pass: only those whose objects moved are measured again, and those that
+// swept a path last pass now stand where it ended.
+void Triggers::GatherMoved() {
+    unchanged_ = true;
+    triggersStill_ = true;
+    for (std::size_t i : pathed_) {
+        Box& box = boxes_[i];
+        box.previous = box.center;
+        Extend(box);
+        if (box.trigger) triggersStill_ = false;
+    }
+    pathed_.clear();
+    for (std::size_t i : touched_) boxes_[i].touched = false;
+    touched_.clear();
+    std::swap(moved_, movedNow_);  // what the dispatch below moves is the next pass's
+    const GameObject* lastParent = nullptr;
+    uint64_t parentJumps = 0;
+    for (GameObject* object : movedNow_) {
+        object->movedListed_ = false;
+        if (object->passGather_ != gathers_) continue;  // none of its boxes is in the pass
+        for (uint32_t i = object->passBox_; i != kNoBox; i = boxes_[i].nextOfObject) {
+            Box& box = boxes_[i];
+            const Vec3 was = box.center, wasHalf = box.half;
+            const uint64_t wasJumps = box.jumps, wasParent = box.parentId;
+            Measure(box);
+            const GameObject* parent = object->parent();
+            if (parent != lastParent) {
+                lastParent = parent;
+                parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
+            }
+            box.jumps = object->jumpCount() + parentJumps;
+            box.parentId = parent ? parent->id() : 0;
+            const bool path = box.jumps == wasJumps && box.parentId == wasParent;
+            box.previous = path ? was : box.center;
+            if (!path || box.center != was || box.half != wasHalf) unchanged_ = false;
+            Extend(box);
+            if (box.previous != box.center) pathed_.push_back(i);
+            box.touched = true;
+            touched_.push_back(i);
+            if (box.trigger) triggersStill_ = false;
+        }
+    }
+    movedNow_.clear();
 }
 
 // A trigger and a body whose paths may have met: do they overlap now, or did they cross on the way?
@@ -173,20 +321,19 @@ void Triggers::TestPair(const Box& body, const Box& trigger) {
         crossings_.push_back(key);
 }
 
-// Only a trigger and a body make a pair. The triggers are sorted by column and depth, so each body
-// looks only at the triggers near its own path: the pass grows with the number of boxes, not pairs.
-void Triggers::FindOverlaps() {
-    if (unchanged_) {  // the same boxes where they were: last pass's pairs stand, and nothing crossed
-        nextOverlaps_ = overlaps_;
-        return;
-    }
-    float width = 1e-3f, depth = 0.0f;  // the widest trigger path along x and along z
+// The triggers sorted by column and depth, so that each body looks only at the triggers near its own
+// path: the pass grows with the number of boxes, not pairs.
+void Triggers::BuildIndex() {
+    width_ = 1e-3f;
+    depth_ = 0.0f;
     for (const Box& b : boxes_) {
         if (!b.trigger || !b.swept) continue;
-        width = std::max(width, b.high.x - b.low.x);
-        depth = std::max(depth, b.high.z - b.low.z);
+        width_ = std::max(width_, b.high.x - b.low.x);
+        depth_ = std::max(depth_, b.high.z - b.low.z);
     }
+    const float width = width_;
     const auto column = [width](float x) { return std::floor(static_cast<double>(x) / width); };
+    index_.clear();
     for (std::size_t i = 0; i < boxes_.size(); ++i)
         if (boxes_[i].trigger && boxes_[i].swept) index_.push_back({column(boxes_[i].low.x), boxes_[i].low.z, i});
     // Triggers mostly stay where they are while bodies move: the same entries sort the same way.
@@ -197,26 +344,105 @@ void Triggers::FindOverlaps() {
         std::sort(index_.begin(), index_.end());
         indexSorted_.assign(index_.begin(), index_.end());
     }
-
     // Where each column starts in the index: a body looks up its first column among the few there are.
     columns_.clear();
     for (std::size_t i = 0; i < index_.size(); ++i)
         if (i == 0 || index_[i].column != index_[i - 1].column) columns_.push_back({index_[i].column, i});
+    indexValid_ = true;
+    ++indexBuilds_;  // every clear region was cleared of the triggers as they stood
+}
 
-    for (const Box& body : boxes_) {
-        if (body.trigger || !body.swept) continue;
-        const double lastColumn = column(body.high.x);
-        auto c = std::lower_bound(columns_.begin(), columns_.end(), column(body.low.x - width),
-                                  [](const ColumnStart& start, double x) { return start.column < x; });
-        for (; c != columns_.end() && c->column <= lastColumn; ++c) {
-            const auto begin = index_.begin() + static_cast<std::ptrdiff_t>(c->first);
-            const auto end = c + 1 != columns_.end() ? index_.begin() + static_cast<std::ptrdiff_t>((c + 1)->first) : index_.end();
-            // In each column, only the triggers from the depth where this body's path begins.
-            auto at = std::lower_bound(begin, end, body.low.z - depth, [](const Indexed& t, float z) { return t.lowZ < z; });
-            for (; at != end && at->lowZ <= body.high.z; ++at)
-                if (ExtentsMeet(body, boxes_[at->box])) TestPair(body, boxes_[at->box]);
-        }
+// Every indexed trigger whose column and depth let its extent meet the extent from `low` to `high`.
+template <class Fn>
+void Triggers::ForTriggersNear(Vec3 low, Vec3 high, Fn&& fn) const {
+    const float width = width_;
+    const auto column = [width](float x) { return std::floor(static_cast<double>(x) / width); };
+    const double lastColumn = column(high.x);
+    auto c = std::lower_bound(columns_.begin(), columns_.end(), column(low.x - width),
+                              [](const ColumnStart& start, double x) { return start.column < x; });
+    for (; c != columns_.end() && c->column <= lastColumn; ++c) {
+        const auto begin = index_.begin() + static_cast<std::ptrdiff_t>(c->first);
+        const auto end = c + 1 != columns_.end() ? index_.begin() + static_cast<std::ptrdiff_t>((c + 1)->first) : index_.end();
+        // In each column, only the triggers from the depth where this extent begins.
+        auto at = std::lower_bound(begin, end, low.z - depth_, [](const Indexed& t, float z) { return t.lowZ < z; });
+        for (; at != end && at->lowZ <= high.z; ++at) fn(boxes_[at->box]);
     }
+}
+
+void Triggers::FindFor(const Box& body) {
+    ForTriggersNear(body.low, body.high, [&](const Box& trigger) {
+        if (ExtentsMeet(body, trigger)) TestPair(body, trigger);
+    });
+}
+
+// A body far from every trigger keeps a clear region around its path, which no trigger's extent meets:
+// while its path stays inside, the broad phase would find no trigger for it, so none is looked up.
+// The region reaches a few box sizes out, drawn back on each side where a trigger is nearer.
+bool Triggers::Clear(Box& body) {
+    if (body.clearIndex == indexBuilds_ && Within(body.low, body.high, body.clearLow, body.clearHigh)) return true;
+    const float reach = std::max(4.0f * std::max({body.half.x, body.half.y, body.half.z}), 1.0f);
+    Vec3 low = body.low - reach, high = body.high + reach;
+    // Looked up a little wider than the region, so that no rounding at its edge hides a trigger.
+    near_.clear();
+    bool touching = false;
+    ForTriggersNear(low - 0.25f * reach, high + 0.25f * reach, [&](const Box& trigger) {
+        if (ExtentsMeet(body, trigger)) touching = true;
+        near_.push_back(&trigger);
+    });
+    if (touching) return false;
+    for (const Box* t : near_) {
+        if (!(t->high.x >= low.x && t->low.x <= high.x && t->high.y >= low.y && t->low.y <= high.y && t->high.z >= low.z && t->low.z <= high.z))
+            continue;
+        // Drawn back halfway to the trigger along the axis where the gap is widest.
+        int axis = 0;
+        float widest = -1.0f;
+        bool above = false;
+        for (int i = 0; i < 3; ++i) {
+            const float upGap = t->low[i] - body.high[i], downGap = body.low[i] - t->high[i];
+            if (upGap > widest) widest = upGap, axis = i, above = true;
+            if (downGap > widest) widest = downGap, axis = i, above = false;
+        }
+        if (!(widest > 0.0f)) return false;
+        if (above)
+            high[axis] = std::min(high[axis], body.high[axis] + 0.5f * widest);
+        else
+            low[axis] = std::max(low[axis], body.low[axis] - 0.5f * widest);
+    }
+    for (const Box* t : near_)
+        if (t->high.x >= low.x && t->low.x <= high.x && t->high.y >= low.y && t->low.y <= high.y && t->high.z >= low.z && t->low.z <= high.z)
+            return false;  // a gap too narrow to split
+    if (!Within(body.low, body.high, low, high)) return false;
+    body.clearLow = low;
+    body.clearHigh = high;
+    body.clearIndex = indexBuilds_;
+    return true;
+}
+
+// Only a trigger and a body make a pair.
+void Triggers::FindOverlaps() {
+    if (unchanged_) {  // the same boxes where they were: last pass's pairs stand, and nothing crossed
+        nextOverlaps_ = overlaps_;
+        return;
+    }
+    BuildIndex();
+    for (const Box& body : boxes_)
+        if (!body.trigger && body.swept) FindFor(body);
+    std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
+    std::sort(crossings_.begin(), crossings_.end());
+}
+
+// Only bodies moved and the triggers stand as they were indexed: a pair of a body that stayed keeps
+// last pass's answer, and only the bodies measured again look for triggers.
+void Triggers::FindMovedOverlaps() {
+    if (unchanged_) {
+        nextOverlaps_ = overlaps_;
+        return;
+    }
+    if (!triggersStill_ || !indexValid_) return FindOverlaps();
+    for (const PairKey& key : overlaps_)
+        if (!boxes_[IndexOf(key.a)].touched && !boxes_[IndexOf(key.b)].touched) nextOverlaps_.push_back(key);
+    for (std::size_t i : touched_)
+        if (!boxes_[i].trigger && boxes_[i].swept && !Clear(boxes_[i])) FindFor(boxes_[i]);
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
     std::sort(crossings_.begin(), crossings_.end());
 }
@@ -232,8 +458,8 @@ void Triggers::Compare() {
             exits_.push_back(key);
         } else if (hasA != hasB) {
             const uint64_t gone = hasA ? key.b : key.a;
-            auto track = std::lower_bound(tracks_.begin(), tracks_.end(), gone, [](const Track& t, uint64_t o) { return t.order < o; });
-            std::shared_ptr<Component> left = track != tracks_.end() && track->order == gone ? track->collider.lock() : nullptr;
+            auto track = std::lower_bound(lastBoxes_.begin(), lastBoxes_.end(), gone, [](const Box& t, uint64_t o) { return t.order < o; });
+            std::shared_ptr<Component> left = track != lastBoxes_.end() && track->order == gone ? track->weak.lock() : nullptr;
             if (left && !left->gameObject().destroyPending()) leaves_.push_back({hasA ? a : b, left->gameObject().shared_from_this()});
         }
     }
@@ -242,7 +468,6 @@ void Triggers::Compare() {
         if (!SortedContains(overlaps_, key)) entries_.push_back(key);
     std::sort(entries_.begin(), entries_.end());
     std::swap(overlaps_, nextOverlaps_);
-    std::swap(tracks_, nextTracks_);
 }
 
 // Callbacks may disable boxes, deactivate or destroy objects: a pair that stops being live
@@ -303,11 +528,21 @@ void Triggers::Step(const std::vector<BoxCollider*>& colliders) {
     FindOverlaps();
     Compare();
     Dispatch();
-    // Nothing of this pass is held past it; the vectors keep their room for the next.
+    Finish();
+}
+
+void Triggers::Step() {
+    if (collidersChanged_) return;  // only the engine can gather the boxes again
+    GatherMoved();
+    FindMovedOverlaps();
+    Compare();
+    Dispatch();
+    Finish();
+}
+
+// Nothing of this pass is held past it but its boxes; the vectors keep their room for the next.
+void Triggers::Finish() {
     for (auto* list : {&nextOverlaps_, &crossings_, &exits_, &entries_, &crossed_}) list->clear();
-    boxes_.clear();
-    nextTracks_.clear();
-    index_.clear();
     leaves_.clear();
     listeners_.clear();
 }

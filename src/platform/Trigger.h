@@ -27,15 +27,28 @@ class GameObject;
 
 class BoxCollider : public Component {
 public:
-    Vec3 center{0.0f};  // local offset
-    Vec3 size{1.0f};    // local size, scaled by the object's world scale
-    bool isTrigger = false;
-    bool keepsSize = false;  // ignores its own object's scale, keeping its parents'
+    // The pass re-reads a box only when it joins the pass, its object moves or one of these is set.
+    Vec3 center() const { return center_; }  // local offset
+    Vec3 size() const { return size_; }      // local size, scaled by the object's world scale
+    bool isTrigger() const { return isTrigger_; }
+    bool keepsSize() const { return keepsSize_; }  // ignores its own object's scale, keeping its parents'
+    BoxCollider& SetCenter(Vec3 center);
+    BoxCollider& SetSize(Vec3 size);
+    BoxCollider& SetTrigger(bool trigger);
+    BoxCollider& SetKeepsSize(bool keeps);
 
     // World-space bounds now, and at a given object position.
     Vec3 WorldCenter() const;
     Vec3 WorldHalfExtents() const;
     Vec3 WorldCenterAt(Vec3 objectPosition) const;
+
+private:
+    friend class Triggers;
+    void Reshaped();
+    Vec3 center_{0.0f};
+    Vec3 size_{1.0f};
+    bool isTrigger_ = false;
+    bool keepsSize_ = false;
 };
 
 class Triggers {
@@ -43,12 +56,21 @@ public:
     Triggers();
     ~Triggers();
     // Engine: compute overlaps, dispatch changes, remember positions for the next sweep.
-    // `colliders` holds every live box in creation order.
+    // `colliders` holds every live box in creation order. Without it the pass keeps the last pass's
+    // boxes, which only the engine knows to be right: no box joined or left the pass, and none was
+    // reshaped, since then (see `collidersChanged`).
     void Step(const std::vector<BoxCollider*>& colliders);
-    void Clear() {
-        overlaps_.clear();
-        tracks_.clear();
-    }
+    void Step();
+    void Clear();
+
+    // What the engine tells the pass between steps. A box joined or left the pass, or was reshaped:
+    // the next pass gathers every box again.
+    void Changed() { collidersChanged_ = true; }
+    bool collidersChanged() const { return collidersChanged_; }
+    // An object carrying boxes has a new world transform (its own or an ancestor's): only such boxes
+    // are measured again, so a board at rest costs the pass nothing.
+    void Moved(GameObject& object);
+    void Forget(GameObject& root);  // the object and its descendants go: none is looked at again
 
     // One box as a pass sees it, and the pair of a trigger with a body; defined with the pass.
     struct Box;
@@ -58,15 +80,6 @@ public:
     };
 
 private:
-    // Where a box was at the last pass, so the next one can sweep its path.
-    struct Track {
-        uint64_t order = 0;
-        Vec3 center{0.0f};
-        Vec3 half{0.0f};
-        uint64_t jumps = 0;     // jump count of the object and its ancestors
-        uint64_t parentId = 0;  // a new parent moves the box without a path
-        std::weak_ptr<Component> collider;  // to tell a box that left the pass from one that went
-    };
     struct Leave {
         std::size_t stay = 0;  // the box that is still live
         std::shared_ptr<GameObject> left;
@@ -80,10 +93,19 @@ private:
     };
 
     void Gather(const std::vector<BoxCollider*>& colliders);
+    void GatherMoved();
     void FindOverlaps();
+    void FindMovedOverlaps();
+    void BuildIndex();
+    void FindFor(const Box& body);
+    bool Clear(Box& body);
+    template <class Fn>
+    void ForTriggersNear(Vec3 low, Vec3 high, Fn&& fn) const;
     void TestPair(const Box& body, const Box& trigger);
     void Compare();
     void Dispatch();
+    void Finish();
+    void Unlist(GameObject& object);
     bool Report(const PairKey& key, bool enter);
     void ReportLeave(const Leave& leave);
     std::size_t IndexOf(uint64_t order) const;
@@ -91,9 +113,12 @@ private:
     // Flat vectors sorted by creation order or pair, kept from pass to pass so that a frame allocates
     // nothing once they have grown to the board.
     std::vector<PairKey> overlaps_;  // last pass's overlapping pairs
-    std::vector<Track> tracks_;      // last pass's boxes
-    std::vector<Box> boxes_;
-    std::vector<Track> nextTracks_;
+    std::vector<Box> boxes_;         // this pass's boxes, kept as the next pass's tracks
+    std::vector<Box> lastBoxes_;     // a full gather's tracks: the last pass's boxes
+    std::vector<GameObject*> moved_, movedNow_;  // objects moved since the last pass; those this pass measures
+    std::vector<const GameObject*> forgetting_;
+    std::vector<std::size_t> pathed_;   // boxes that swept a path this pass: they stand still in the next
+    std::vector<std::size_t> touched_;  // boxes measured again this pass
     std::vector<Indexed> index_;
     std::vector<Indexed> indexBuilt_, indexSorted_;  // the last index made, before and after its sort
     struct ColumnStart {
@@ -101,10 +126,17 @@ private:
         std::size_t first;  // its first entry in the index
     };
     std::vector<ColumnStart> columns_;
+    float width_ = 1e-3f, depth_ = 0.0f;  // the widest trigger path along x and along z, in the index
+    bool indexValid_ = false;             // index_ and columns_ hold this pass's triggers
+    uint64_t indexBuilds_ = 1;            // a body's clear region holds for the index it was made against
+    std::vector<const Box*> near_;
+    uint64_t gathers_ = 0;                // full gathers so far: tells an object's place in boxes_ from an old one
     std::vector<PairKey> nextOverlaps_, crossings_, exits_, entries_, crossed_;
     std::vector<Leave> leaves_;
     std::vector<std::shared_ptr<Component>> listeners_;
-    bool unchanged_ = false;  // this pass has the last one's boxes, none moved or resized
+    bool unchanged_ = false;         // this pass has the last one's boxes, none moved or resized
+    bool triggersStill_ = false;     // no trigger was measured again or stopped sweeping this pass
+    bool collidersChanged_ = true;
 };
 
 }  // namespace ws

@@ -70,7 +70,7 @@ public:
         GameObject& o = engine.CreateObject(std::move(name), parent);
         o.SetPosition(position, Motion::Jump);
         o.SetTag(std::move(tag));
-        o.AddComponent<BoxCollider>().size = Vec3(0.8f);
+        o.AddComponent<BoxCollider>().SetSize(Vec3(0.8f));
         return o;
     }
 
@@ -78,7 +78,7 @@ public:
     GameObject& Volume(std::string name, Vec3 position, GameObject* parent = nullptr) {
         GameObject& o = engine.CreateObject(std::move(name), parent);
         o.SetPosition(position, Motion::Jump);
-        o.AddComponent<BoxCollider>().isTrigger = true;
+        o.AddComponent<BoxCollider>().SetTrigger(true);
         return o;
     }
 

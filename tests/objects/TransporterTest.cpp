@@ -47,7 +47,7 @@ protected:
         const auto pad = [](GameObject& parent, const char* name, Vec3 at, Color color) -> Transporter& {
             GameObject& o = parent.engine().CreateObject(name, &parent);
             o.SetPosition(at);
-            o.AddComponent<BoxCollider>().isTrigger = true;
+            o.AddComponent<BoxCollider>().SetTrigger(true);
             auto& t = o.AddComponent<Transporter>();
             t.myMeshRenderer = &o.AddComponent<MeshRenderer>();
             t.MyColor = color;
@@ -186,13 +186,13 @@ TEST(TransporterOnABoard, UnitSlidesOnFromTheEndPointUntilBlocked) {
         GetInput& input = test::CreateInput(engine);
         test::TestBoard board(engine, {6, 1});
         UnitMover& unit = board.AddUnit(0, 0);
-        unit.gameObject().AddComponent<BoxCollider>().size = Vec3(0.8f);
+        unit.gameObject().AddComponent<BoxCollider>().SetSize(Vec3(0.8f));
         if (c.obstacleBeyond) board.AddObstacle(4, 0);
         engine.Instantiate(Template{.name = "Pads", .build = [&](GameObject& root) {
                                         auto pad = [&](const char* name, Vec3 at) -> Transporter& {
                                             GameObject& o = engine.CreateObject(name, &root);
                                             o.SetPosition(at);
-                                            o.AddComponent<BoxCollider>().isTrigger = true;
+                                            o.AddComponent<BoxCollider>().SetTrigger(true);
                                             return o.AddComponent<Transporter>();
                                         };
                                         Transporter& a = pad("A", board.At(1, 0));

@@ -96,7 +96,7 @@ TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     Engine engine({.echoLog = false}, std::move(services));
     auto& trigger = engine.CreateObject("trigger");
     trigger.SetPosition({5, 0, 0});
-    trigger.AddComponent<BoxCollider>().isTrigger = true;
+    trigger.AddComponent<BoxCollider>().SetTrigger(true);
     trigger.AddComponent<Sensor>();
     auto& mover = engine.CreateObject("mover");
     mover.AddComponent<BoxCollider>();

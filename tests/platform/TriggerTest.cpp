@@ -42,8 +42,7 @@ struct Scene {
         GameObject& o = engine.CreateObject(std::move(name));
         o.SetPosition(position);
         auto& box = o.AddComponent<BoxCollider>();
-        box.size = size;
-        box.isTrigger = trigger;
+        box.SetSize(size).SetTrigger(trigger);
         o.AddComponent<Recorder>().calls = &calls;
         return o;
     }
@@ -177,8 +176,7 @@ TEST(TriggerOverlap, BoxesFollowWorldScaleAndCenter) {
         holder.SetLocalScale(Vec3(4.0f));
         GameObject& gate = s.engine.CreateObject("gate", &holder);
         auto& box = gate.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.center = {0.5f, 0, 0};
+        box.SetTrigger(true).SetCenter({0.5f, 0, 0});
         gate.AddComponent<Recorder>().calls = &s.calls;
         s.Box("unit", c.position).SetLocalScale(c.scale);
         EXPECT_EQ(!s.Step().empty(), c.overlaps);
@@ -192,8 +190,8 @@ TEST_F(TriggerTest, OnlyATriggerAndABodyOnUnrelatedObjectsMakeAPair) {
     Trigger("switch", {0, 10, 0});  // two pieces on one cell
     GameObject& zone = Trigger("zone", {0, 5, 0});
     GameObject& part = engine.CreateObject("part", &zone);  // overlaps its own parent
-    part.AddComponent<BoxCollider>().isTrigger = true;
-    zone.AddComponent<BoxCollider>().isTrigger = true;  // a second box on the same object
+    part.AddComponent<BoxCollider>().SetTrigger(true);
+    zone.AddComponent<BoxCollider>().SetTrigger(true);  // a second box on the same object
     EXPECT_EQ(Step(), Calls{});
 }
 
@@ -317,7 +315,7 @@ TEST_F(TriggerTest, ABoxThatKeepsItsSizeIgnoresItsObjectsScale) {
         scene.Trigger("pad", {0, 0, 0}, Vec3(0.5f));
         GameObject& near = scene.Trigger("star", {1.0f, 0, 0}, Vec3(0.5f));
         GameObject& unit = scene.Box("unit", {0, 0, 0}, Vec3(0.8f));
-        unit.GetComponent<BoxCollider>()->keepsSize = keeps;
+        unit.GetComponent<BoxCollider>()->SetKeepsSize(keeps);
         unit.SetLocalScale(Vec3(0.0f));
         const Calls first = scene.Step();
         EXPECT_EQ(first, (Calls{"pad enter unit", "unit enter pad"})) << "shrunk to nothing, it still stands on the pad";
@@ -326,6 +324,84 @@ TEST_F(TriggerTest, ABoxThatKeepsItsSizeIgnoresItsObjectsScale) {
         const Calls grown = scene.Step();
         EXPECT_EQ(grown.empty(), keeps);
         (void)near;
+    }
+}
+
+// The pass measures again only boxes whose objects moved, and gathers every box again only when one
+// joins, leaves or is reshaped: each way a box can change without its own object being set must still
+// be seen, and a box that stops must still be known to overlap.
+TEST(TriggerChanges, EveryWayABoxChangesIsSeenByTheNextPass) {
+    struct Board {
+        GameObject& gate;
+        GameObject& holder;  // carries the unit, and has no box of its own
+        GameObject& unit;
+        GameObject& stand;   // an empty object standing on the gate
+    };
+    const struct {
+        const char* name;
+        std::function<void(Board&)> change;
+        Calls heard;
+    } cases[] = {
+        {"its parent moves", [](Board& b) { b.holder.SetPosition({0, 0, 0}); }, {"gate enter unit", "unit enter gate"}},
+        {"its parent jumps", [](Board& b) { b.holder.SetPosition({0, 0, 0}, Motion::Jump); }, {"gate enter unit", "unit enter gate"}},
+        {"it moves under a parent on the gate", [](Board& b) { b.unit.SetParent(&b.stand, false); }, {"gate enter unit", "unit enter gate"}},
+        {"its box grows to the gate", [](Board& b) { b.unit.GetComponent<BoxCollider>()->SetSize(Vec3(30.0f)); }, {"gate enter unit", "unit enter gate"}},
+        {"its box is moved onto the gate", [](Board& b) { b.unit.GetComponent<BoxCollider>()->SetCenter({10, 0, 0}); }, {"gate enter unit", "unit enter gate"}},
+        {"the gate grows to it", [](Board& b) { b.gate.GetComponent<BoxCollider>()->SetSize(Vec3(30.0f)); }, {"gate enter unit", "unit enter gate"}},
+        {"the gate moves to it", [](Board& b) { b.gate.SetPosition({-10, 0, 0}); }, {"gate enter unit", "unit enter gate"}},
+        {"it moved while its box was off", [](Board& b) {
+             auto* box = b.unit.GetComponent<BoxCollider>();
+             box->SetEnabled(false);
+             b.holder.engine().Step();
+             b.holder.SetPosition({0, 0, 0});
+             b.holder.engine().Step();
+             box->SetEnabled(true);
+         }, {"gate enter unit", "unit enter gate"}},
+        {"its object grows with a box that scales", [](Board& b) { b.holder.SetLocalScale(Vec3(30.0f)); }, {"gate enter unit", "unit enter gate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        GameObject& gate = s.Trigger("gate", {0, 0, 0});
+        GameObject& holder = s.engine.CreateObject("holder");
+        holder.SetPosition({-10, 0, 0});
+        GameObject& unit = s.engine.CreateObject("unit", &holder);
+        unit.AddComponent<BoxCollider>();
+        unit.AddComponent<Recorder>().calls = &s.calls;
+        GameObject& stand = s.engine.CreateObject("stand");
+        Board board{gate, holder, unit, stand};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Step(), Calls{});  // settled: later passes only measure
+        s.calls.clear();
+        c.change(board);
+        EXPECT_EQ(s.Step(), c.heard);
+        EXPECT_EQ(s.Step(), Calls{});
+    }
+}
+
+// A body that stops inside a trigger is not measured again, yet the pair stands: the pair ends only
+// when either side moves away or goes.
+TEST(TriggerChanges, ABodyThatStopsInsideStaysInsideUntilItLeaves) {
+    const struct {
+        const char* name;
+        std::function<void(GameObject& gate, GameObject& unit)> leave;
+        Calls heard;
+    } cases[] = {
+        {"the unit moves off", [](GameObject&, GameObject& unit) { unit.SetPosition({10, 0, 0}); }, {"gate exit unit", "unit exit gate"}},
+        {"the gate moves off", [](GameObject& gate, GameObject&) { gate.SetPosition({10, 0, 0}); }, {"gate exit unit", "unit exit gate"}},
+        {"the gate is switched off", [](GameObject& gate, GameObject&) { gate.GetComponent<BoxCollider>()->SetEnabled(false); }, {"unit exit gate"}},
+        {"the unit shrinks off the gate's edge", [](GameObject&, GameObject& unit) { unit.GetComponent<BoxCollider>()->SetSize(Vec3(0.1f)); }, {"gate exit unit", "unit exit gate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        GameObject& gate = s.Trigger("gate", {0, 0, 0});
+        GameObject& unit = s.Box("unit", {-10, 0, 0});
+        s.Step();
+        unit.SetPosition({0.9f, 0, 0});  // the boxes overlap by a tenth
+        EXPECT_EQ(s.Step(), (Calls{"gate enter unit", "unit enter gate"}));
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Step(), Calls{});
+        c.leave(gate, unit);
+        EXPECT_EQ(s.Step(), c.heard);
     }
 }
 

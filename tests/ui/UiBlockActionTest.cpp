@@ -29,7 +29,7 @@ protected:
         LevelLoader::LoadLevelByID.Add(HandlerKey{this, nullptr}, [this](int id) { actions.push_back("load " + std::to_string(id)); });
 
         auto& block = engine.CreateObject("Block");
-        block.AddComponent<BoxCollider>().isTrigger = true;
+        block.AddComponent<BoxCollider>().SetTrigger(true);
         action = &block.AddComponent<UiBlockAction>();
         top = &engine.CreateObject("Top", &block);
         top->SetLocalPosition({0.0f, 0.2f, 0.0f});
