@@ -85,6 +85,17 @@ struct Rules::Slide {
     uint64_t taken = 0;  // the cells not free, kept with `cells`
     uint64_t sweptFrom = 0, sweptTo = 0;  // the last sweep's movers: the cells they left and stepped to
     uint64_t sweptOpen = 0;               // and the cells free once they left
+    uint64_t playerFrom = 0, playerTo = 0;  // the player's among them, when it moves
+    // What a step into or out of a volume may do. Entering a cell of `gentle` volumes (stars, batteries,
+    // teleporters) does nothing but collect its stars once its batteries are picked up, unless the
+    // player enters a teleporter; leaving one does nothing unless it holds a switch, or a teleporter the
+    // player leaves.
+    uint64_t gentle = 0, switchCells = 0, teleporterCells = 0;
+    std::vector<std::pair<uint64_t, uint32_t>> batteryCells;  // a gentle cell's bit and the batteries there
+    std::array<uint32_t, kMaskCells> starsAt{};                // per cell: its stars
+    uint32_t hardBatteries = 0;                                // the batteries picked up when `hardEntry` was found
+    bool hardKnown = false;
+    uint64_t hardEntry = 0;                                    // the cells whose entry may do more, for now
     PassStart seen;                            // the start of an earlier pass of a long slide
 
     explicit Slide(const Board& board) : b(board), unitCount(static_cast<int>(board.units.size())) {
@@ -112,6 +123,19 @@ struct Rules::Slide {
                 if (b.Y(c) == b.height - 1) topRow |= uint64_t{1} << c;
                 if (b.Y(c) == 0) bottomRow |= uint64_t{1} << c;
                 if (!quiet[c]) loud |= uint64_t{1} << c;
+                bool mild = true;
+                uint32_t batteriesHere = 0;
+                for (uint32_t i = b.triggerBegin[c]; i < b.triggerBegin[c + 1]; ++i) {
+                    const Trigger& t = b.triggers[i];
+                    if (t.kind == TriggerKind::Star) starsAt[c] |= uint32_t{1} << t.index;
+                    else if (t.kind == TriggerKind::Battery) batteriesHere |= uint32_t{1} << t.index;
+                    else if (t.kind == TriggerKind::Teleporter) teleporterCells |= uint64_t{1} << c;
+                    else mild = false;
+                    if (t.kind == TriggerKind::Switch) switchCells |= uint64_t{1} << c;
+                }
+                if (!mild) continue;
+                gentle |= uint64_t{1} << c;
+                if (batteriesHere) batteryCells.push_back({uint64_t{1} << c, batteriesHere});
             }
         }
         for (auto& n : next) n.assign(b.cells(), -1);
@@ -160,17 +184,34 @@ struct Rules::Slide {
         pending.clear();
         dying.clear();
         if (masked) {
-            std::memcpy(cells.data(), start.data(), kMaskCells);
-            taken = startTaken;
+            // The mask is built in a local: a store to a cell may alias any member.
+            uint8_t* grid = cells.data();
+            std::memcpy(grid, start.data(), kMaskCells);
+            uint64_t mask = startTaken;
+            for (std::size_t i = 0; i < b.wallCells.size(); ++i) {
+                const int c = b.wallCells[i];
+                const uint64_t raised = (s.walls >> i) & 1;
+                grid[c] = raised ? kBlocked : kFree;
+                mask = (mask & ~(uint64_t{1} << c)) | raised << c;
+            }
+            for (int u = 0; u < unitCount; ++u) {
+                const uint16_t c = s.unit[u];
+                status[u] = c == kNoCell ? Status::Dead : Status::Resting;
+                inside[u] = {c, kNoCell};
+                if (c == kNoCell) continue;
+                grid[c] = kUnit;
+                mask |= uint64_t{1} << c;
+            }
+            taken = mask;
         } else {
             std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
-        }
-        for (std::size_t i = 0; i < b.wallCells.size(); ++i) Put(b.wallCells[i], (s.walls >> i) & 1 ? kBlocked : kFree);
-        for (int u = 0; u < unitCount; ++u) {
-            const uint16_t c = s.unit[u];
-            status[u] = c == kNoCell ? Status::Dead : Status::Resting;
-            inside[u] = {c, kNoCell};
-            if (c != kNoCell) Put(c, kUnit);
+            for (std::size_t i = 0; i < b.wallCells.size(); ++i) cells[b.wallCells[i]] = (s.walls >> i) & 1 ? kBlocked : kFree;
+            for (int u = 0; u < unitCount; ++u) {
+                const uint16_t c = s.unit[u];
+                status[u] = c == kNoCell ? Status::Dead : Status::Resting;
+                inside[u] = {c, kNoCell};
+                if (c != kNoCell) cells[c] = kUnit;
+            }
         }
         const uint16_t player = s.unit[b.player];
         for (std::size_t t = 0; t < b.teleporters.size(); ++t) playerInside[t] = player != kNoCell && player == b.teleporters[t].cell;
@@ -307,7 +348,7 @@ struct Rules::Slide {
     // --- the engine's reports: the pairs of one kind in one frame, in its order ---
 
     void Collect(std::vector<Event>& out, uint8_t u, uint16_t cell, bool skipPad = false) const {
-        if (cell == kNoCell || b.triggerBegin[cell] == b.triggerBegin[cell + 1]) return;
+        if (cell == kNoCell || (masked ? !(loud >> cell & 1) : quiet[cell])) return;
         const int uo = UnitOrder(u);
         for (uint32_t i = b.triggerBegin[cell]; i < b.triggerBegin[cell + 1]; ++i) {
             const Trigger& t = b.triggers[i];
@@ -420,11 +461,12 @@ struct Rules::Slide {
     void SweepMasked() {
         const uint8_t way = uint8_t{1} << static_cast<int>(swipe);
         uint64_t able = 0;
-        for (int u = 0; u < unitCount; ++u) {
+        std::array<uint8_t, kMaskCells> at;  // the unit on each cell able to move; only those cells are read
+        for (int u = 0, n = unitCount; u < n; ++u) {
             if (status[u] != Status::Resting || !(moves[u] & way)) continue;
             const int c = s.unit[u];
             able |= uint64_t{1} << c;
-            unitAt[c] = static_cast<uint8_t>(u);
+            at[c] = static_cast<uint8_t>(u);
         }
         const uint64_t open = OpenCells();
         uint64_t go = able & StepsInto<swipe>(open);
@@ -432,9 +474,15 @@ struct Rules::Slide {
         sweptFrom = go;
         sweptTo = StepsFrom<swipe>(go);
         sweptOpen = open | go;
+        taken &= ~go;
+        // Found from the masks: a test in the loop below would be a branch mispredicted once a sweep.
+        const unsigned player = s.unit[b.player];
+        playerFrom = go & (player < kMaskCells ? uint64_t{1} << (player & 63) : 0);
+        playerTo = StepsFrom<swipe>(playerFrom);
         const auto move = [&](int c) {
-            const uint8_t u = unitAt[c];
-            Put(c, kFree);
+            const uint8_t u = at[c];
+
+            cells[c] = kFree;
             status[u] = Status::Moving;
             movers.push_back({u, static_cast<uint16_t>(c), static_cast<uint16_t>(c + Stride<swipe>()), true});
         };
@@ -524,14 +572,17 @@ struct Rules::Slide {
         }
         still = passes >= longest;
         passes = std::min(passes, longest);
+        uint64_t stops = 0;
         for (std::size_t i = 0; i < movers.size(); ++i) {
             const Mover& m = movers[i];
             const auto c = static_cast<uint16_t>(m.from + Stride<swipe>() * std::min<int>(run[i], passes));
             inside[m.unit] = {c, kNoCell};
-            Put(c, kUnit);
+            cells[c] = kUnit;
+            stops |= uint64_t{1} << c;
             s.unit[m.unit] = c;
             status[m.unit] = Status::Resting;
         }
+        taken |= stops;
         return passes;
     }
 
@@ -569,7 +620,37 @@ struct Rules::Slide {
         return passes;
     }
 
+    // A step on a masked board that nobody hears but the stars: every unit stepped as swept, nobody
+    // was sent or died, and the cells they enter and leave hold only gentle volumes.
+    bool MildStep() {
+        if (!sent.empty() || !dying.empty() || won || lost || fault || (sweptTo & taken)) return false;
+        for (const Mover& m : movers)
+            if (!m.stepping || status[m.unit] != Status::Moving) return false;
+        if (!hardKnown || s.batteries != hardBatteries) {
+            hardKnown = true;
+            hardBatteries = s.batteries;
+            hardEntry = loud & ~gentle;
+            for (const auto& [bit, batteries] : batteryCells)
+                if (batteries & ~s.batteries) hardEntry |= bit;
+        }
+        const uint64_t others = sweptTo & ~playerTo, left = sweptFrom & ~playerFrom;
+        if ((others & hardEntry) || (playerTo & (hardEntry | teleporterCells))) return false;
+        if ((left & switchCells) || (playerFrom & (switchCells | teleporterCells))) return false;
+        uint64_t stops = 0;
+        for (const Mover& m : movers) {
+            s.stars |= starsAt[m.to];
+            inside[m.unit] = {m.to, kNoCell};
+            cells[m.to] = kUnit;
+            stops |= uint64_t{1} << m.to;
+            s.unit[m.unit] = m.to;
+            status[m.unit] = Status::Resting;
+        }
+        taken |= stops;
+        return true;
+    }
+
     void Step() {
+        if (masked && MildStep()) return;
         events.clear();
         for (Mover& m : movers) {
             inside[m.unit] = {m.from, m.to};
