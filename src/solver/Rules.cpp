@@ -60,6 +60,7 @@ struct PassStart {
 struct Rules::Slide {
     const Board& b;
     const int unitCount;
+    std::array<int, kMaxUnits> unitOrder{};  // the units' box orders, read at every report
     std::vector<uint8_t> cells;
     State s;
     std::array<Status, kMaxUnits> status{};
@@ -91,6 +92,7 @@ struct Rules::Slide {
     // player enters a teleporter; leaving one does nothing unless it holds a switch, or a teleporter the
     // player leaves.
     uint64_t gentle = 0, switchCells = 0, teleporterCells = 0;
+    uint64_t padsOnly = 0;  // cells with no volume but pads': a unit a pad sends there hears nothing on arrival
     std::vector<std::pair<uint64_t, uint32_t>> batteryCells;  // a gentle cell's bit and the batteries there
     std::array<uint32_t, kMaskCells> starsAt{};                // per cell: its stars
     uint32_t hardBatteries = 0;                                // the batteries picked up when `hardEntry` was found
@@ -106,6 +108,7 @@ struct Rules::Slide {
         unitAt.assign(b.cells(), 0);
         for (int u = 0; u < unitCount; ++u) {
             const UnitPiece& p = b.units[u];
+            unitOrder[u] = p.order;
             moves[u] = static_cast<uint8_t>((p.up ? 1 << static_cast<int>(Swipe::Up) : 0) | (p.down ? 1 << static_cast<int>(Swipe::Down) : 0) |
                                             (p.left ? 1 << static_cast<int>(Swipe::Left) : 0) | (p.right ? 1 << static_cast<int>(Swipe::Right) : 0));
         }
@@ -123,7 +126,7 @@ struct Rules::Slide {
                 if (b.Y(c) == b.height - 1) topRow |= uint64_t{1} << c;
                 if (b.Y(c) == 0) bottomRow |= uint64_t{1} << c;
                 if (!quiet[c]) loud |= uint64_t{1} << c;
-                bool mild = true;
+                bool mild = true, pads = true;
                 uint32_t batteriesHere = 0;
                 for (uint32_t i = b.triggerBegin[c]; i < b.triggerBegin[c + 1]; ++i) {
                     const Trigger& t = b.triggers[i];
@@ -132,7 +135,9 @@ struct Rules::Slide {
                     else if (t.kind == TriggerKind::Teleporter) teleporterCells |= uint64_t{1} << c;
                     else mild = false;
                     if (t.kind == TriggerKind::Switch) switchCells |= uint64_t{1} << c;
+                    pads = pads && t.kind == TriggerKind::Pad;
                 }
+                if (pads) padsOnly |= uint64_t{1} << c;
                 if (!mild) continue;
                 gentle |= uint64_t{1} << c;
                 if (batteriesHere) batteryCells.push_back({uint64_t{1} << c, batteriesHere});
@@ -234,7 +239,7 @@ struct Rules::Slide {
         return out;
     }
 
-    int UnitOrder(int u) const { return b.units[u].order; }
+    int UnitOrder(int u) const { return unitOrder[u]; }
 
     int RestingUnitAt(uint16_t cell) const {
         for (int u = 0; u < unitCount; ++u)
@@ -376,9 +381,25 @@ struct Rules::Slide {
         leaving.clear();
     }
 
+    // On a masked board, an arrival nobody hears: nobody died, the sent leave no switch (nor the player a
+    // teleporter) and arrive where only pads are, which know they came by them.
+    bool QuietArrival(std::vector<Sent>& list) {
+        if (!dying.empty()) return false;
+        for (const Sent& x : list) {
+            if (status[x.unit] == Status::Dead) continue;
+            const uint64_t left = uint64_t{1} << x.from | uint64_t{1} << x.pad;
+            if ((left & (x.unit == b.player ? switchCells | teleporterCells : switchCells)) || !(padsOnly >> x.end & 1)) return false;
+        }
+        for (const Sent& x : list)
+            if (status[x.unit] != Status::Dead) inside[x.unit] = {x.end, kNoCell};
+        list.clear();
+        return true;
+    }
+
     // A trigger pass the frame after a pad sent units on: they leave the volumes they were in, the dead
     // leave theirs, and the sent enter their end points, whose pads know they came by them.
     void Arrived(std::vector<Sent>& list) {
+        if (masked && QuietArrival(list)) return;
         events.clear();
         for (const Sent& x : list) {
             if (status[x.unit] == Status::Dead) continue;
@@ -624,8 +645,6 @@ struct Rules::Slide {
     // was sent or died, and the cells they enter and leave hold only gentle volumes.
     bool MildStep() {
         if (!sent.empty() || !dying.empty() || won || lost || fault || (sweptTo & taken)) return false;
-        for (const Mover& m : movers)
-            if (!m.stepping || status[m.unit] != Status::Moving) return false;
         if (!hardKnown || s.batteries != hardBatteries) {
             hardKnown = true;
             hardBatteries = s.batteries;
@@ -636,6 +655,8 @@ struct Rules::Slide {
         const uint64_t others = sweptTo & ~playerTo, left = sweptFrom & ~playerFrom;
         if ((others & hardEntry) || (playerTo & (hardEntry | teleporterCells))) return false;
         if ((left & switchCells) || (playerFrom & (switchCells | teleporterCells))) return false;
+        for (const Mover& m : movers)
+            if (!m.stepping || status[m.unit] != Status::Moving) return false;
         uint64_t stops = 0;
         for (const Mover& m : movers) {
             s.stars |= starsAt[m.to];
