@@ -482,12 +482,14 @@ struct Rules::Slide {
     void SweepMasked() {
         const uint8_t way = uint8_t{1} << static_cast<int>(swipe);
         uint64_t able = 0;
-        std::array<uint8_t, kMaskCells> at;  // the unit on each cell able to move; only those cells are read
+        // The unit on each cell able to move (only those cells are read), the others written past the end:
+        // without a branch, which a dead or refusing unit would make hard to guess.
+        std::array<uint8_t, kMaskCells + 1> at;
         for (int u = 0, n = unitCount; u < n; ++u) {
-            if (status[u] != Status::Resting || !(moves[u] & way)) continue;
-            const int c = s.unit[u];
-            able |= uint64_t{1} << c;
-            at[c] = static_cast<uint8_t>(u);
+            const bool ready = status[u] == Status::Resting && (moves[u] & way);
+            const int c = s.unit[u] & (kMaskCells - 1);
+            able |= uint64_t{ready} << c;
+            at[ready ? c : kMaskCells] = static_cast<uint8_t>(u);
         }
         const uint64_t open = OpenCells();
         uint64_t go = able & StepsInto<swipe>(open);
