@@ -282,6 +282,32 @@ TEST_F(OpenAlAudioTest, ATrackThatWouldHangTheSynthesizerIsOneWarningAndNoMusic)
     EXPECT_EQ(MusicStream::abandonedThreads(), 0) << "the music thread was stuck at closing";
 }
 
+// The window's way: the context is made on a thread while the window opens, and taken before the scene.
+TEST_F(OpenAlAudioTest, OpenedBesideTheWindowItPlaysTheFirstSoundAndLogsToTheGame) {
+    engine.UseAudio(std::make_unique<HeadlessAudio>());  // one device at a time
+    AudioOpening opening({.soundFont = "/nonexistent/GeneralUser.sf2"});
+    engine.UseAudio(opening.Take(engine.log()));
+    audio = dynamic_cast<OpenAlAudio*>(&engine.audio());
+    ASSERT_TRUE(audio) << "the wave backend did not open";
+    AudioSource& blip = Source("Blip", Tone(660, 0.3));
+    blip.Play();
+    EXPECT_TRUE(blip.isPlaying());
+    AudioSource& music = Source("Music", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));
+    music.Play();
+    for (int waited = 0; waited < 300 && log.lines().empty(); ++waited) {  // the SoundFont loads first
+        std::this_thread::sleep_for(10ms);
+        engine.Step();
+    }
+    ASSERT_EQ(log.lines().size(), 1u) << "the music's warning reaches the game's log";
+    EXPECT_NE(log.lines()[0].text.find("/nonexistent/GeneralUser.sf2"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(EndsWithin(blip, 2000ms));
+
+    const test::Wav wav = Heard();
+    const double start = wav.Onset(0.0, 0.05);
+    ASSERT_GE(start, 0.0) << "the first sound was not heard";
+    EXPECT_GT(wav.End(0.05) - start, 0.25);
+}
+
 TEST_F(OpenAlAudioTest, TurnedOffIsSilentAndSaysSo) {
     engine.UseAudio(OpenAudio({.enabled = false}, engine.log()));
     EXPECT_TRUE(dynamic_cast<HeadlessAudio*>(&engine.audio()));
