@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/openal/DeferredAudio.h"
 #include "platform/openal/MusicStream.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "openal/WaveDevice.h"
@@ -306,6 +307,44 @@ TEST_F(OpenAlAudioTest, OpenedBesideTheWindowItPlaysTheFirstSoundAndLogsToTheGam
     const double start = wav.Onset(0.0, 0.05);
     ASSERT_GE(start, 0.0) << "the first sound was not heard";
     EXPECT_GT(wav.End(0.05) - start, 0.25);
+}
+
+// The window's sound before its device is there: what still plays by the game's timing then (a loop)
+// starts on the device once it opens, what has ended (a short clip) or was stopped does not.
+TEST_F(OpenAlAudioTest, SoundsAskedForBeforeTheDeviceOpensPlayOnItIfTheyStillWould) {
+    engine.UseAudio(std::make_unique<HeadlessAudio>());  // one device at a time
+    auto owned = std::make_unique<DeferredAudio>(AudioSettings{}, engine.log());
+    DeferredAudio& deferred = *owned;
+    engine.UseAudio(std::move(owned));
+    AudioSource& hum = Source("Hum", Tone(220, 0.2));
+    hum.loop = true;
+    AudioSource& blip = Source("Blip", Tone(660, 0.05));
+    AudioSource& stopped = Source("Stopped", Tone(440, 0.2));
+    stopped.loop = true;
+    hum.Play();
+    blip.Play();
+    stopped.Play();
+    stopped.Stop();
+    EXPECT_TRUE(hum.isPlaying());
+    EXPECT_TRUE(blip.isPlaying()) << "the game's timing holds before the device";
+    for (int frames = 0; frames < 300 && !deferred.device(); ++frames) {
+        engine.Step(0.1f);
+        std::this_thread::sleep_for(10ms);
+    }
+    auto* device = dynamic_cast<OpenAlAudio*>(deferred.device());
+    ASSERT_TRUE(device) << "the wave backend did not open";
+    EXPECT_TRUE(hum.isPlaying());
+    EXPECT_FALSE(blip.isPlaying());
+    EXPECT_FALSE(stopped.isPlaying());
+    EXPECT_EQ(device->busyVoices(), 1) << "only the loop goes on";
+    std::this_thread::sleep_for(200ms);
+    hum.Stop();
+
+    engine.UseAudio(std::make_unique<HeadlessAudio>());
+    const test::Wav wav = test::ReadWav(test::WaveFile());
+    const double start = wav.Onset(0.0, 0.05);
+    ASSERT_GE(start, 0.0) << "the loop was not heard";
+    EXPECT_GT(wav.End(0.05) - start, 0.15);
 }
 
 TEST_F(OpenAlAudioTest, TurnedOffIsSilentAndSaysSo) {

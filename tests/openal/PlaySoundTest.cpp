@@ -86,7 +86,9 @@ TEST(PlaySoundTest, TheProgramSoundsAsItsRecordSays) {
     constexpr double kOverMusic = 3.0, kEffectLevel = 0.06;
     auto rise = [&](double from, double to) { return wav.Rise(from, to, kOverMusic, kEffectLevel); };
     const double end = wav.seconds();
-    const double heardClick = rise(click - 0.1, end);
+    // The sound device opens once the first frame is drawn, and the file with it: its start may come a
+    // few frames after the game's clock started, so the click may be heard a little before its record time.
+    const double heardClick = rise(click - 0.4, end);
     ASSERT_GT(heardClick, 0.0) << "no click of the play block";
     const double offset = heardClick - click;
 

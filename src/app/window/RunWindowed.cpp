@@ -11,7 +11,6 @@
 #include "app/window/WindowLoop.h"
 #include "app/window/WindowScript.h"
 #include "app/window/WindowServices.h"
-#include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sqlite/SavePath.h"
 #include "platform/sqlite/SqliteStore.h"
@@ -49,8 +48,6 @@ int RunWindowed(const PlayOptions& options) {
         std::fprintf(stderr, "warpslide: %s\n", error.c_str());
         return 1;
     }
-    // The sound device opens while the window does.
-    const std::unique_ptr<AudioOpening> sound = SoundOpening(options);
     EngineServices services;
     WindowBackends backends;
     if (!MakeWindowServices(options, services, backends, error)) {
@@ -60,7 +57,7 @@ int RunWindowed(const PlayOptions& options) {
     Engine engine({.seed = options.seed, .echoLog = true}, std::move(services));
     backends.input->Attach(engine);
     engine.UseStore(OpenSaveStore(options.save.empty() ? DefaultSavePath() : options.save, engine.log()));
-    UseWindowSound(*sound, engine);
+    UseWindowSound(options, engine);
     BuildGameScene(engine, std::move(catalogue));
     AdOverlay::Create(engine, *backends.ads);
 

@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/SimulatedAdService.h"
+#include "platform/openal/DeferredAudio.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -36,8 +37,9 @@ bool MakeWindowServices(const PlayOptions& options, EngineServices& services, Wi
     return true;
 }
 
-std::unique_ptr<AudioOpening> SoundOpening(const PlayOptions& options) { return std::make_unique<AudioOpening>(AudioSettings{.enabled = !options.noSound}); }
-
-void UseWindowSound(AudioOpening& sound, Engine& engine) { engine.UseAudio(sound.Take(engine.log())); }
+void UseWindowSound(const PlayOptions& options, Engine& engine) {
+    if (options.noSound) engine.UseAudio(OpenAudio({.enabled = false}, engine.log()));
+    else engine.UseAudio(std::make_unique<DeferredAudio>(AudioSettings{}, engine.log()));
+}
 
 }  // namespace ws::app

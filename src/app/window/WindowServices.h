@@ -2,14 +2,12 @@
 // windowed screen, the simulated ads on their own thread, the device's clock, the sound.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "app/Commands.h"
 #include "platform/Engine.h"
 
 namespace ws {
-class AudioOpening;
 class Renderer;
 class SdlDisplay;
 class SdlInput;
@@ -28,9 +26,8 @@ struct WindowBackends {
 
 // Opens the window and fills `services`; false with `error` set when no window can be opened.
 bool MakeWindowServices(const PlayOptions& options, EngineServices& services, WindowBackends& backends, std::string& error);
-// Sound through the device (OpenAL), or silently with --no-sound or without a device: begun before the
-// window opens (SoundOpening), used before the scene is built (UseWindowSound), so the music starts with it.
-std::unique_ptr<AudioOpening> SoundOpening(const PlayOptions& options);
-void UseWindowSound(AudioOpening& sound, Engine& engine);
+// Sound through the device (OpenAL), or silently with --no-sound or without a device; before the scene
+// is built, so the music starts with it. The device itself opens once the first frame is drawn.
+void UseWindowSound(const PlayOptions& options, Engine& engine);
 
 }  // namespace ws::app

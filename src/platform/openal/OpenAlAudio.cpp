@@ -60,7 +60,10 @@ AudioOpening::AudioOpening(const AudioSettings& settings) : enabled_(settings.en
     if (!enabled_) return;
     // stderr is quieted while the device opens: here, so that nothing another thread prints is lost.
     ALCdevice* device = OpenDeviceQuietly();
-    thread_ = std::thread([this, device, settings] { audio_ = OpenAlAudio::Open(device, settings, error_, warning_); });
+    thread_ = std::thread([this, device, settings] {
+        audio_ = OpenAlAudio::Open(device, settings, error_, warning_);
+        done_ = true;
+    });
 }
 
 AudioOpening::~AudioOpening() {

@@ -6,6 +6,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,10 +31,10 @@ struct AudioSettings {
 // game's timing of sounds; a missing device is one warning, never a failure.
 std::unique_ptr<AudioBackend> OpenAudio(const AudioSettings& settings, Log& log);
 
-// OpenAudio begun now and finished on a thread of its own, so that the window opening meanwhile does
-// not wait the few milliseconds OpenAL Soft takes to make its context (it clears room for 256 voices
-// and starts its mixer). The device itself opens at once, on the calling thread; nothing is logged
-// until Take. (The page has no threads for it and opens its sound with OpenAudio.)
+// OpenAudio begun now and finished on a thread of its own, so that the frames drawn meanwhile do not
+// wait the few milliseconds OpenAL Soft takes to make its context (it clears room for 256 voices and
+// starts its mixer). The device itself opens at once, on the calling thread; nothing is logged until
+// Take. (The page has no threads for it and opens its sound with OpenAudio.)
 class AudioOpening {
 public:
     explicit AudioOpening(const AudioSettings& settings);
@@ -42,9 +43,12 @@ public:
     AudioOpening& operator=(const AudioOpening&) = delete;
     // Waits for the device: OpenAudio's backend, and its messages in `log`.
     std::unique_ptr<AudioBackend> Take(Log& log);
+    // Take will not wait.
+    bool ready() const { return done_; }
 
 private:
     bool enabled_;
+    std::atomic<bool> done_{false};
     std::unique_ptr<OpenAlAudio> audio_;
     std::string error_, warning_;
     std::thread thread_;
