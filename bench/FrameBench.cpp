@@ -93,8 +93,8 @@ void LevelWhileSliding(benchmark::State& state, int levelID) {
 // a fresh load (a load is not a frame: it is made outside the measure). Every frame from the load to
 // the level's completion counts as play (swipes, slides, pickups, the lift); the frame that completes
 // the level and the 4 s after it (the popup, its texts, the star par) count as its end. The first
-// time through is not warmed up beforehand: `first_play` and `first_end` give its allocations; the
-// other counters are of the times after it.
+// time through, not warmed up beforehand, is counted on its own (`first_play`, `first_end`: its
+// allocations) and traced by no WS_TRACE_ALLOCATIONS; the other counters are of the times after it.
 void LevelEnd(benchmark::State& state, int levelID, std::shared_ptr<const ws::content::LevelData> level) {
     const ws::RouteAdvice advice = ws::solver::Advise(*level, "");
     if (advice.kind != ws::RouteAdvice::Kind::Route) {
@@ -108,39 +108,56 @@ void LevelEnd(benchmark::State& state, int levelID, std::shared_ptr<const ws::co
     ws::bench::LoadAndSettle(game, levelID);
     ws::bench::WarmUp(game);
     ws::bench::LoadAndSettle(game, levelID);
-    FrameMeter probe, play, end;
     constexpr int kEndFrames = 240;
     int ends = 0, endFrames = 0, next = 0, idle = 0;
-    uint64_t firstPlay = 0, firstEnd = 0;
-    for (auto _ : state) {
+    // One frame of the level's route; true once its end has been seen for long enough (or the route
+    // did not finish the level), when the level is to be loaded again.
+    FrameMeter probe;
+    const auto frame = [&](FrameMeter* play, FrameMeter* end, uint64_t& playMade, uint64_t& endMade) {
         const std::string& route = routes[ends % 2];
-        if (endFrames >= kEndFrames || idle > 600) {
-            state.PauseTiming();
-            ws::bench::LoadAndSettle(game, levelID);
-            if (endFrames >= kEndFrames) ++ends;
-            endFrames = next = idle = 0;
-            state.ResumeTiming();
-        }
         const bool finishedBefore = ws::bench::LevelFinished(game);
         if (!finishedBefore && !ws::bench::BoardMoving(game) && next < static_cast<int>(route.size())) {
             float x = 0, y = 0;
             ws::SwipeDirection(route[static_cast<std::size_t>(next++)], x, y);
             game.TapKey(x > 0 ? ws::Key::D : x < 0 ? ws::Key::A : y > 0 ? ws::Key::W : ws::Key::S);
         }
-        const uint64_t made = probe.Frame(game);
+        uint64_t made = 0;
+        if (play) {
+            made = probe.Frame(game);
+            (finishedBefore || ws::bench::LevelFinished(game) ? end : play)->Add(probe.lastMicroseconds(), made);
+        } else {
+            const uint64_t before = ws::bench::AllocationCount();
+            game.Frames(1);
+            made = ws::bench::AllocationCount() - before;
+        }
         const bool atEnd = finishedBefore || ws::bench::LevelFinished(game);
+        (atEnd ? endMade : playMade) += made;
         if (atEnd) ++endFrames;
         if (!atEnd && next >= static_cast<int>(route.size()) && !ws::bench::BoardMoving(game)) ++idle;  // the route did not finish it
-        if (ends == 0)
-            (atEnd ? firstEnd : firstPlay) += made;
-        else
-            (atEnd ? end : play).Add(probe.lastMicroseconds(), made);
+        return endFrames >= kEndFrames || idle > 600;
+    };
+    const auto reload = [&] {
+        if (endFrames >= kEndFrames) ++ends;
+        ws::bench::LoadAndSettle(game, levelID);
+        endFrames = next = idle = 0;
+    };
+    uint64_t firstPlay = 0, firstEnd = 0, playMade = 0, endMade = 0;
+    while (!frame(nullptr, nullptr, firstPlay, firstEnd)) {
+    }
+    reload();
+    FrameMeter play, end;
+    for (auto _ : state) {
+        if (frame(&play, &end, playMade, endMade)) {
+            state.PauseTiming();
+            reload();
+            state.ResumeTiming();
+        }
     }
     play.Report(state);
     end.Report(state, "end_");
     state.counters["first_play"] = static_cast<double>(firstPlay);
     state.counters["first_end"] = static_cast<double>(firstEnd);
-    state.counters["ends"] = ends;
+    state.counters["ends"] = ends - 1;
 }
 
 // The big board: 1,024 units slide left and right, every measured frame with all of them moving

@@ -5,17 +5,33 @@
 #include <numbers>
 
 #include "motion/DeathShards.h"
+#include "objects/EffectPool.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Render.h"
 
 namespace ws::content {
 
-void EffectLifetime::OnStart() { StartRoutine("expire", Expire()); }
+bool EffectLifetime::Pooled() const { return gameObject().GetComponent<PooledEffect>() != nullptr; }
+
+// A copy the pool holds plays from its start each time the pool shows it; the pool marks a copy only
+// after making it, so its first showing starts here too, never in OnStart.
+void EffectLifetime::OnEnable() {
+    if (!Pooled()) return;
+    if (ParticleEffect* effect = gameObject().GetComponent<ParticleEffect>()) effect->Play();
+    StartRoutine("expire", Expire());
+}
+
+void EffectLifetime::OnStart() {
+    if (!Pooled()) StartRoutine("expire", Expire());
+}
 
 Routine EffectLifetime::Expire() {
     co_await Wait(seconds);
-    gameObject().Destroy();
+    if (Pooled())
+        gameObject().SetActive(false);  // back to the pool, hidden until its next play
+    else
+        gameObject().Destroy();
 }
 
 TemplatePtr MakeEffect(const std::string& name, const std::string& look, float seconds) {

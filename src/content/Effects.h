@@ -10,15 +10,18 @@
 
 namespace ws::content {
 
-// Destroys its object a fixed time after it was created.
+// Destroys its object a fixed time after it was created; a copy the effect pool holds is hidden instead,
+// a fixed time after each showing.
 class EffectLifetime : public Component {
 public:
     float seconds = 1.0f;
 
 protected:
+    void OnEnable() override;
     void OnStart() override;
 
 private:
+    bool Pooled() const;
     Routine Expire();
 };
 

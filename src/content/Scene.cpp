@@ -10,6 +10,7 @@
 #include "flow/GridManager.h"
 #include "flow/LevelLoader.h"
 #include "motion/GetInput.h"
+#include "objects/EffectPool.h"
 #include "persistence/SaveDataManager.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -109,6 +110,8 @@ Template MakeGameScene(SceneSettings settings) {
         auto& fpsText = MakeLabel(fps, "Text", {290, 1, 112, 17}, "", 13.0f);
         fps.AddComponent<FrameRateLabel>().label = &fpsText;
 
+
+        engine.CreateObject("EffectPool", &game).AddComponent<EffectPool>();
 
         auto& poolObject = engine.CreateObject("SoundEffects", &game);
         auto& pool = poolObject.AddComponent<PlayAudioEffect>();

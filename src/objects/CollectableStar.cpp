@@ -2,6 +2,7 @@
 // left in the scene and a sound.
 #include "objects/CollectableStar.h"
 
+#include "objects/EffectPool.h"
 #include "objects/EffectSound.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -9,6 +10,11 @@
 namespace ws {
 
 void CollectableStar::OnStart() {
+    // The board's stars lie side by side under one map: as many copies of the effect as stars wait.
+    if (EffectPool* pool = EffectPool::instance.get()) {
+        const GameObject* map = gameObject().parent();
+        pool->Warm(starColletedParticalSystem, map ? static_cast<int>(map->childCount()) : 1);
+    }
     myAudioSource = gameObject().GetComponent<AudioSource>();
     AudioSource* source = myAudioSource.get();
     if (!source) {
@@ -27,8 +33,12 @@ void CollectableStar::OnTriggerEnter(GameObject& /*other*/) {
 
     if (GameObject* mesh = starMesh.get()) mesh->SetActive(false);
     // At the top level, so the effect outlives the board it was collected on.
-    if (const Template* effect = starColletedParticalSystem.get())
-        engine().Instantiate(*effect, gameObject().position(), effect->rotation);
+    if (const Template* effect = starColletedParticalSystem.get()) {
+        if (EffectPool* pool = EffectPool::instance.get())
+            pool->Play(starColletedParticalSystem, gameObject().position(), effect->rotation);
+        else
+            engine().Instantiate(*effect, gameObject().position(), effect->rotation);
+    }
     if (EffectSoundOn())
         if (AudioSource* source = myAudioSource.get()) source->Play();
 }

@@ -2,6 +2,7 @@
 #include "persistence/SaveDataManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,7 +15,17 @@
 
 namespace ws {
 
-void SaveDataManager::OnCreate() { instance.Claim(*this); }  // a second copy removes itself
+void SaveDataManager::OnCreate() {
+    if (!instance.Claim(*this)) return;  // a second copy removes itself
+    key_.reserve(32);                    // a level's key at its end is written without allocating
+}
+
+const std::string& SaveDataManager::LevelKey(const std::string& prefix, int id) {
+    char digits[16];
+    key_.assign(prefix);
+    key_.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+    return key_;
+}
 
 void SaveDataManager::OnEnable() {
     if (instance.get() != this) return;  // a second copy records nothing before it goes
@@ -80,20 +91,20 @@ void SaveDataManager::WriteLevelStarStatus(int id, int status) {
                                " is not recorded, level IDs start at 0");
         return;
     }
-    engine().store().SetInt(levelStarStatus + std::to_string(id), status);
+    engine().store().SetInt(LevelKey(levelStarStatus, id), status);
 }
 
-int SaveDataManager::ReadLevelStarStatus(int id) { return engine().store().GetInt(levelStarStatus + std::to_string(id), 0); }
+int SaveDataManager::ReadLevelStarStatus(int id) { return engine().store().GetInt(LevelKey(levelStarStatus, id), 0); }
 
 void SaveDataManager::WriteLevelBestSwipes(int id, int swipes) {
     if (id < 0 || swipes < 0) return;
     const int best = ReadLevelBestSwipes(id);
-    if (best == 0 || swipes < best) engine().store().SetInt(levelBestSwipes + std::to_string(id), swipes);
+    if (best == 0 || swipes < best) engine().store().SetInt(LevelKey(levelBestSwipes, id), swipes);
 }
 
 int SaveDataManager::ReadLevelBestSwipes(int id) {
     // A damaged save may hold anything: a negative count reads as never completed.
-    return std::max(0, engine().store().GetInt(levelBestSwipes + std::to_string(id), 0));
+    return std::max(0, engine().store().GetInt(LevelKey(levelBestSwipes, id), 0));
 }
 
 }  // namespace ws

@@ -41,7 +41,9 @@ protected:
 
 private:
     int StoredLevelID(const std::string& key);
+    const std::string& LevelKey(const std::string& prefix, int id);  // prefix and id, in `key_`
     std::set<std::string> warned_;  // keys whose stored value was out of range, reported once
+    std::string key_;               // a level's key, written over for each use; its room is kept
 };
 
 }  // namespace ws

@@ -116,4 +116,22 @@ struct BlockPool {
     }
 };
 
+// For the arrays of a vector made and dropped again and again (a sequence's items): each array comes from
+// the blocks of its size, so a vector grown to a size it had before allocates nothing.
+template <class T>
+struct BlockArrays {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    using value_type = T;
+    BlockArrays() = default;
+    template <class U>
+    BlockArrays(const BlockArrays<U>&) {}  // NOLINT: rebinding
+
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { GiveBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockArrays<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace ws

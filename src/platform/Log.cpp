@@ -15,15 +15,26 @@ const char* ToString(LogLevel level) {
     return "info";
 }
 
+Log::Log() { line_.text.reserve(256); }
+
+// A line is written into the one kept for the purpose, so writing it allocates nothing unless it is
+// longer than any before or someone listens; a line a sink writes while another goes round gets its own.
 void Log::Write(LogLevel level, std::string_view text) {
-    const LogLine line{level, std::string(text)};
+    LogLine own;
+    LogLine& line = writing_ ? own : line_;
+    line.level = level;
+    line.text.assign(text);
     if (echo_) std::fprintf(stderr, "[%s] %s\n", ToString(level), line.text.c_str());
+    if (sinks_.empty()) return;
+    const bool outer = !writing_;
+    writing_ = true;
     // The copy keeps a sink alive while it removes itself; a sink removed by an earlier one is skipped.
     const auto sinks = sinks_;
     for (const auto& [id, sink] : sinks) {
         const bool stillThere = std::any_of(sinks_.begin(), sinks_.end(), [id = id](const auto& e) { return e.first == id; });
         if (stillThere) sink(line);
     }
+    if (outer) writing_ = false;
 }
 
 int Log::AddSink(Sink sink) {

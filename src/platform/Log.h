@@ -22,6 +22,8 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
+    Log();
+
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -34,6 +36,8 @@ public:
 
 private:
     bool echo_ = true;
+    bool writing_ = false;  // a sink is hearing `line_`
+    LogLine line_;          // the line going round, written over by the next; its room is kept
     int nextId_ = 1;
     std::vector<std::pair<int, Sink>> sinks_;
 };

@@ -21,7 +21,7 @@ constexpr double kTimeSlack = 1e-6;
 struct SequenceItem {
     double at = 0.0;
     std::shared_ptr<TweenState> tween;  // either a tween...
-    std::function<void()> callback;     // ...or a callback
+    TweenCallback callback;             // ...or a callback
     bool fired = false;                 // callback ran in this pass
     bool reached = false;               // the timeline has touched this tween
 };
@@ -52,10 +52,10 @@ struct TweenState {
     LoopType loopType = LoopType::Restart;
     bool speedBased = false;
     bool relative = false;
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
 
     // The timeline of a sequence and where it stands.
-    std::vector<SequenceItem> items;
+    std::vector<SequenceItem, BlockArrays<SequenceItem>> items;  // arrays kept for the next sequence
     double lastStart = 0.0;
     double intervalEnd = 0.0;
     long passLoop = 0;
@@ -511,7 +511,7 @@ Tween& Tween::From(float startValue) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(TweenCallback fn) {
     if (IsActive()) state_->onComplete = std::move(fn);
     return *this;
 }
@@ -560,12 +560,12 @@ Tween& Tween::AppendInterval(float seconds) {
     return *this;
 }
 
-Tween& Tween::AppendCallback(std::function<void()> fn) {
+Tween& Tween::AppendCallback(TweenCallback fn) {
     if (!IsActive()) return *this;
     return InsertCallback(static_cast<float>(LoopDuration(*state_)), std::move(fn));
 }
 
-Tween& Tween::InsertCallback(float atSeconds, std::function<void()> fn) {
+Tween& Tween::InsertCallback(float atSeconds, TweenCallback fn) {
     if (!IsActive()) return *this;
     if (!state_->isSequence) {
         Warn(*state_, "InsertCallback: only a sequence has a timeline");
@@ -755,7 +755,7 @@ void Tweens::Advance(float dt) {
             if (s->onComplete) {
                 // Run from a local, so that a callback setting a new one does not destroy itself; it
                 // goes back unless replaced. Swapping copies nothing.
-                std::function<void()> fn;
+                TweenCallback fn;
                 fn.swap(s->onComplete);
                 fn();
                 if (!s->onComplete) s->onComplete.swap(fn);

@@ -18,12 +18,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/Types.h"
 #include "platform/Component.h"
+#include "platform/InlineFunction.h"
 #include "platform/Ref.h"
 
 namespace ws {
@@ -43,6 +43,9 @@ enum class TweenProperty { Position, LocalPosition, PositionAxis, LocalPositionA
 class Tweens;
 struct TweenState;
 
+// A tween's callbacks are kept inside it, so making one while a level plays allocates nothing.
+using TweenCallback = InlineFunction<void()>;
+
 // A handle to a tween or a sequence; cheap to copy, safe after the tween is gone.
 class Tween {
 public:
@@ -55,15 +58,15 @@ public:
     Tween& SetRelative(bool relative = true);      // the target is an offset from the start value
     Tween& From(Vec3 startValue);                  // start here, applied at once
     Tween& From(float startValue);                 // for one-axis tweens
-    Tween& OnComplete(std::function<void()> fn);  // replaces an earlier one
+    Tween& OnComplete(TweenCallback fn);  // replaces an earlier one
 
     // Sequences: tweens and callbacks placed on one timeline.
     Tween& Append(Tween tween);                      // after everything placed so far
     Tween& Join(Tween tween);                        // at the start of the last appended item
     Tween& Insert(float atSeconds, Tween tween);
     Tween& AppendInterval(float seconds);            // an empty stretch at the end
-    Tween& AppendCallback(std::function<void()> fn);
-    Tween& InsertCallback(float atSeconds, std::function<void()> fn);
+    Tween& AppendCallback(TweenCallback fn);
+    Tween& InsertCallback(float atSeconds, TweenCallback fn);
 
     void Play();
     void Pause();
