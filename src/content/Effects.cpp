@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <vector>
 
 #include "motion/DeathShards.h"
 #include "objects/EffectPool.h"
@@ -47,7 +49,28 @@ TemplatePtr MakeEffect(const std::string& name, const std::string& look, float s
     return t;
 }
 
+namespace {
+TemplatePtr MakeUnitDeathEffect(Color body, float cellSize);
+}
+
+// One template for each look of a death, whichever board asks, so the effect pool keeps its copies of
+// a death from one load of a level to the next.
 TemplatePtr UnitDeathEffect(Color body, float cellSize) {
+    struct Made {
+        Color body;
+        float cellSize;
+        TemplatePtr effect;
+    };
+    static std::mutex mutex;
+    static std::vector<Made> made;
+    const std::lock_guard lock(mutex);
+    for (const Made& m : made)
+        if (m.body == body && m.cellSize == cellSize) return m.effect;
+    return made.emplace_back(Made{body, cellSize, MakeUnitDeathEffect(body, cellSize)}).effect;
+}
+
+namespace {
+TemplatePtr MakeUnitDeathEffect(Color body, float cellSize) {
     constexpr int kShards = 8;
     constexpr float kSeconds = 1.0f;
     const TemplatePtr puff = MakeEffect("UnitDeathEffect", "burst", kSeconds);
@@ -71,6 +94,8 @@ TemplatePtr UnitDeathEffect(Color body, float cellSize) {
     };
     return t;
 }
+
+}  // namespace
 
 const TemplatePtr& StarCollectEffect() {
     static const TemplatePtr t = MakeEffect("StarCollectEffect", "sparkle", 0.8f);

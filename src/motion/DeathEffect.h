@@ -15,6 +15,7 @@ public:
     void PlayDeathEffect(Vec3 position);
 
 protected:
+    void OnStart() override;
     void OnDestroy() override;
 };
 

@@ -7,6 +7,23 @@
 
 namespace ws {
 
+void DeathShards::OnEnable() {
+    const auto& shards = gameObject().children();
+    if (!shown_) {
+        shown_ = true;
+        startVelocities_ = velocities;
+        startPlaces_.clear();
+        for (const auto& child : shards) startPlaces_.push_back({child->localPosition(), child->localScale()});
+        return;
+    }
+    age_ = 0.0f;
+    velocities.assign(startVelocities_.begin(), startVelocities_.end());
+    for (std::size_t i = 0; i < shards.size() && i < startPlaces_.size(); ++i) {
+        shards[i]->SetLocalPosition(startPlaces_[i].position, Motion::Jump);
+        shards[i]->SetLocalScale(startPlaces_[i].scale);
+    }
+}
+
 void DeathShards::OnUpdate() {
     const float dt = engine().deltaTime();
     age_ += dt;

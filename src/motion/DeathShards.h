@@ -17,10 +17,18 @@ public:
     float lifetime = 0.9f;         // seconds until the shards are gone
 
 protected:
+    void OnEnable() override;
     void OnUpdate() override;
 
 private:
     float age_ = 0.0f;
+    // As first shown: a copy shown again (the effect pool's) bursts from the start once more.
+    bool shown_ = false;
+    struct Place {
+        Vec3 position, scale;
+    };
+    std::vector<Vec3> startVelocities_;
+    std::vector<Place> startPlaces_;
 };
 
 }  // namespace ws

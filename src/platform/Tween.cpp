@@ -639,7 +639,24 @@ float Tween::Elapsed() const { return state_ ? static_cast<float>(state_->elapse
 
 // ---- the player ----
 
-Tweens::Tweens() = default;
+// Tween states and sequences' items come from kept blocks. Enough for a board's busiest moment are made
+// and given back up front, and the lists keep room for as many, so the first slides and lifts of a
+// level take nothing from the heap either.
+Tweens::Tweens() {
+    constexpr std::size_t kWarmStates = 256, kWarmSequences = 8, kWarmItems = 8;
+    tweens_.reserve(kWarmStates);
+    fresh_.reserve(kWarmStates);
+    killed_.reserve(kWarmStates);
+    std::vector<std::shared_ptr<TweenState>> states;
+    states.reserve(kWarmStates);
+    for (std::size_t i = 0; i < kWarmStates; ++i) states.push_back(std::allocate_shared<TweenState>(BlockPool<TweenState>()));
+    std::vector<decltype(TweenState::items)> items(kWarmSequences);
+    for (std::size_t room = 1; room <= kWarmItems; room *= 2)
+        for (auto& list : items) {
+            list = {};
+            list.reserve(room);
+        }
+}
 
 Tweens::~Tweens() { KillAll(); }
 

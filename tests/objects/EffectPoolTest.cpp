@@ -1,8 +1,9 @@
-// The effect pool: a copy played again shows nothing of its last play (place, start, lifetime), and a copy
-// is made anew only while every other one still plays.
+// The effect pool: a copy played again shows nothing of its last play (place, start, lifetime, a death's
+// shards), and a copy is made anew only while every other one still plays.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ObjectScene.h"
 #include "content/Effects.h"
@@ -72,6 +73,44 @@ INSTANTIATE_TEST_SUITE_P(Plays, EffectPoolReplayTest,
                          ::testing::Values(Replay{"AfterTheFirstEnded", 1.0, 1, true},
                                            Replay{"WhileTheFirstPlays", 0.3, 2, false}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A unit's death, shown again: its shards fly from the start once more, as they did the first time.
+TEST_F(EffectPoolTest, ADeathShownAgainBurstsFromItsStart) {
+    const TemplatePtr death = content::UnitDeathEffect({1, 0, 0, 1}, 1.0f);
+    EXPECT_EQ(death, content::UnitDeathEffect({1, 0, 0, 1}, 1.0f)) << "one template for one look, whichever board asks";
+    pool.Warm(death, 1);
+    engine.Step();
+    struct Shard {
+        Vec3 position, scale;
+    };
+    const auto shards = [](const GameObject& copy) {
+        std::vector<Shard> all;
+        for (const auto& child : copy.children()) all.push_back({child->localPosition(), child->localScale()});
+        return all;
+    };
+    GameObject& first = pool.Play(death, {1, 0, 2}, death->rotation);
+    const std::vector<Shard> atStart = shards(first);
+    engine.AdvanceSeconds(0.3);
+    const std::vector<Shard> flown = shards(first);
+    engine.AdvanceSeconds(1.5);
+    ASSERT_FALSE(Shown(first));
+
+    GameObject& again = pool.Play(death, {4, 0, -1}, death->rotation);
+    ASSERT_EQ(&again, &first);
+    EXPECT_EQ(again.position(), Vec3(4, 0, -1));
+    const std::vector<Shard> startAgain = shards(again);
+    engine.AdvanceSeconds(0.3);
+    const std::vector<Shard> flownAgain = shards(again);
+    ASSERT_EQ(flownAgain.size(), flown.size());
+    ASSERT_GT(flown.size(), 0u);
+    for (std::size_t i = 0; i < flown.size(); ++i) {
+        SCOPED_TRACE("shard " + std::to_string(i));
+        EXPECT_EQ(startAgain[i].position, atStart[i].position);
+        EXPECT_EQ(startAgain[i].scale, atStart[i].scale);
+        EXPECT_NEAR(glm::distance(flownAgain[i].position, flown[i].position), 0.0f, 1e-5f);
+        EXPECT_NEAR(flownAgain[i].scale.x, flown[i].scale.x, 1e-5f);
+    }
+}
 
 TEST_F(EffectPoolTest, WarmingMakesOnlyTheCopiesThatAreMissing) {
     pool.Warm(effect, 3);
