@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -12,6 +13,15 @@ namespace ws::gl {
 namespace {
 
 const std::string kFonts = "/usr/share/fonts/truetype/dejavu";
+
+void ExpectApart(const std::vector<FontAtlas::Patch>& patches) {
+    for (std::size_t i = 0; i < patches.size(); ++i)
+        for (std::size_t j = i + 1; j < patches.size(); ++j) {
+            const FontAtlas::Patch &a = patches[i], &b = patches[j];
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.rows <= b.y || b.y + b.rows <= a.y;
+            EXPECT_TRUE(apart) << "sizes " << a.size << " and " << b.size << " overlap";
+        }
+}
 
 TEST(FontAtlasTest, SizesGrowTheAtlasAndEveryGlyphStaysInsideItsPatch) {
     Log log;
@@ -29,6 +39,7 @@ TEST(FontAtlasTest, SizesGrowTheAtlasAndEveryGlyphStaysInsideItsPatch) {
     EXPECT_NE(atlas.layout(), startLayout);
     atlas.Measure(true, 48, "again");
     EXPECT_EQ(atlas.patches().size(), sizes.size()) << "a size is baked once";
+    ExpectApart(atlas.patches());
 
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const FontAtlas::Patch& patch = atlas.patches()[i];
@@ -50,6 +61,20 @@ TEST(FontAtlasTest, SizesGrowTheAtlasAndEveryGlyphStaysInsideItsPatch) {
             EXPECT_LE(v1, static_cast<float>(patch.y + patch.rows) + 0.01f) << sizes[i];
         }
     }
+}
+
+// The sizes of the home menu and a level at 414 x 736 (titles, buttons, body text, the frame rate) share
+// the first height: short sizes stack beside the tall title's rather than under it, and no two overlap.
+TEST(FontAtlasTest, TheGamesSizesFitTheFirstHeightWithoutOverlapping) {
+    Log log;
+    log.SetEchoToStderr(false);
+    FontAtlas atlas;
+    ASSERT_TRUE(atlas.Load(kFonts, log));
+    const int startHeight = atlas.height();
+    for (const auto& [bold, pixels] : std::vector<std::pair<bool, int>>{{true, 44}, {false, 18}, {true, 16}, {false, 13}, {true, 26}, {true, 22}})
+        atlas.Measure(bold, pixels, "x");
+    EXPECT_EQ(atlas.height(), startHeight);
+    ExpectApart(atlas.patches());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "platform/Log.h"
 
@@ -57,26 +58,33 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
         if (rows > 0) break;
     }
     rows = std::max(rows, 1);
-    if (shelfX_ + width > kWidth) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_;
-        shelfHeight_ = 0;
-    }
-    if (shelfY_ + rows > height_) {
+    // Columns of the narrowest bake's width: a bake goes where the columns it spans are lowest, so
+    // short sizes stack beside a tall one instead of under it.
+    const int span = width / kColumn;
+    const auto place = [&] {
+        int best = 0, bestY = kMaxHeight + 1;
+        for (int c = 0; c + span <= kColumns; ++c) {
+            const int y = *std::max_element(columns_.begin() + c, columns_.begin() + c + span);
+            if (y < bestY) best = c, bestY = y;
+        }
+        return std::pair{best, bestY};
+    };
+    auto [column, y] = place();
+    if (y + rows > height_) {
         ++layout_;
-        while (shelfY_ + rows > height_ && height_ < kMaxHeight) height_ *= 2;
+        while (y + rows > height_ && height_ < kMaxHeight) height_ *= 2;
     }
-    if (shelfY_ + rows > height_) {  // full at its tallest: start again; every size is baked anew when next used
+    if (y + rows > height_) {  // full at its tallest: start again; every size is baked anew when next used
         baked_.clear();
         patches_.clear();
-        shelfX_ = shelfY_ = shelfHeight_ = 0;
+        columns_.fill(0);
+        std::tie(column, y) = place();
     }
-    b.x = shelfX_;
-    b.y = shelfY_;
+    b.x = column * kColumn;
+    b.y = y;
+    std::fill(columns_.begin() + column, columns_.begin() + column + span, y + rows);
     scratch.resize(static_cast<std::size_t>(width) * rows);
     patches_.push_back({b.x, b.y, width, rows, bold, pixels, bakeHeight, std::move(scratch)});
-    shelfX_ += width;
-    shelfHeight_ = std::max(shelfHeight_, rows);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info_[bold], &ascent, &descent, &gap);
     const float scale = stbtt_ScaleForPixelHeight(&info_[bold], static_cast<float>(pixels));

@@ -1,7 +1,7 @@
 // DejaVu Sans, regular and bold, baked with stb_truetype once per pixel size into one shared atlas, so
 // all the interface's text and shapes draw from a single texture. The atlas is as tall as its sizes
-// need (it doubles when full). The texture takes each size's rows and the program lets them go; a
-// texture made anew (the atlas grew) has them baked again.
+// need (it doubles when full); a size goes into the lowest of its columns. The texture takes each
+// size's rows and the program lets them go; a texture made anew (the atlas grew) has them baked again.
 #pragma once
 
 #include <array>
@@ -72,7 +72,9 @@ private:
     std::map<std::pair<bool, int>, Baked> baked_;
     std::vector<Patch> patches_;
     int height_ = 512;
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    static constexpr int kColumn = 512, kColumns = kWidth / kColumn;
+    std::array<int, kColumns> columns_{};  // the rows taken in each column
+
     int layout_ = 0;
 };
 
