@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Log.h"
 
@@ -30,13 +33,33 @@ void EachGlyph(std::string_view text, Fn&& fn) {
 }
 }  // namespace
 
+bool FontAtlas::MappedFile::Open(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            data_ = static_cast<unsigned char*>(mapped);
+            size_ = static_cast<std::size_t>(info.st_size);
+        }
+    }
+    ::close(fd);
+    return size_ > 0;
+}
+
+void FontAtlas::MappedFile::Close() {
+    if (data_) ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
 bool FontAtlas::Load(const std::string& folder, Log& log) {
     const char* names[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int i = 0; i < 2; ++i) {
         const std::string path = folder + "/" + names[i];
-        std::ifstream in(path, std::ios::binary);
-        files_[i].assign(std::istreambuf_iterator<char>(in), {});
-        if (files_[i].empty() || !stbtt_InitFont(&info_[i], files_[i].data(), stbtt_GetFontOffsetForIndex(files_[i].data(), 0))) {
+        if (!files_[i].Open(path) || !stbtt_InitFont(&info_[i], files_[i].data(), stbtt_GetFontOffsetForIndex(files_[i].data(), 0))) {
             log.Error("Renderer: cannot read the font " + path + " (install fonts-dejavu-core); text is not drawn");
             return loaded_ = false;
         }

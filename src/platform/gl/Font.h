@@ -66,8 +66,25 @@ private:
     };
     const Baked& Bake(bool bold, int pixels);
 
+    // A font file mapped read-only, so that only the pages of the glyphs baked are ever resident.
+    class MappedFile {
+    public:
+        MappedFile() = default;
+        MappedFile(const MappedFile&) = delete;
+        MappedFile& operator=(const MappedFile&) = delete;
+        ~MappedFile() { Close(); }
+        bool Open(const std::string& path);
+        void Close();
+        const unsigned char* data() const { return data_; }
+        bool empty() const { return size_ == 0; }
+
+    private:
+        unsigned char* data_ = nullptr;
+        std::size_t size_ = 0;
+    };
+
     bool loaded_ = false;
-    std::array<std::vector<unsigned char>, 2> files_;
+    std::array<MappedFile, 2> files_;
     std::array<stbtt_fontinfo, 2> info_{};
     std::map<std::pair<bool, int>, Baked> baked_;
     std::vector<Patch> patches_;
