@@ -14,7 +14,7 @@ namespace ws::gl {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 768;  // framed tightly on the still meshes: as sharp as 1024 on a square about them
 // Toward the warm key light: above, to the left and in front of the board, so the faces turned to
 // the player are lit and shadows fall away from them.
 const Vec3 kToLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.75f));
@@ -436,7 +436,9 @@ void ScenePass::BeginLit(const FrameScene& scene, const glm::mat4& viewProjectio
     glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
 }
 
-// The shadow map frames what stays put, so that units sliding about do not move the light.
+// The shadow map frames what stays put, so that units sliding about do not move the light, and frames
+// it tightly: the box of every still mesh's corners as the light sees them, a little wider, so that the
+// map's texels go to the board rather than to the corners of a square around it.
 glm::mat4 ScenePass::LightViewProjection(const FrameScene& scene) const {
     Vec3 low(1e30f), high(-1e30f);
     for (const auto& [name, list] : scene.meshes) {
@@ -446,10 +448,29 @@ glm::mat4 ScenePass::LightViewProjection(const FrameScene& scene) const {
             high = glm::max(high, Vec3(m.model[3]));
         }
     }
-    if (low.x > high.x) low = scene.boundsMin, high = scene.boundsMax;  // nothing but movers
+    const bool onlyMovers = low.x > high.x;
+    if (onlyMovers) low = scene.boundsMin, high = scene.boundsMax;
     const Vec3 centre = 0.5f * (low + high);
     const float reach = 0.5f * glm::length(high - low) + 1.5f * scene.cellSize;
-    return glm::ortho(-reach, reach, -reach, reach, 0.0f, 4.0f * reach) * MirroredLookAt(centre + kToLight * 2.0f * reach, centre);
+    const glm::mat4 view = MirroredLookAt(centre + kToLight * 2.0f * reach, centre);
+    if (onlyMovers) return glm::ortho(-reach, reach, -reach, reach, 0.0f, 4.0f * reach) * view;
+    // The meshes' shapes lie in x and z from -0.5 to 0.5 and in y from 0 to 1 of their model space.
+    Vec2 seenLow(1e30f), seenHigh(-1e30f);
+    for (const auto& [name, list] : scene.meshes) {
+        if (scene.library->Layer(name) == MeshLayer::Mover) continue;
+        for (const MeshInstance& m : list) {
+            const glm::mat4 toLight = view * m.model;
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec4 p = toLight * glm::vec4(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 1.0f : 0.0f, corner & 4 ? 0.5f : -0.5f, 1.0f);
+                seenLow = glm::min(seenLow, Vec2(p));
+                seenHigh = glm::max(seenHigh, Vec2(p));
+            }
+        }
+    }
+    const float margin = 0.5f * scene.cellSize;
+    seenLow = glm::max(seenLow - margin, Vec2(-reach));
+    seenHigh = glm::min(seenHigh + margin, Vec2(reach));
+    return glm::ortho(seenLow.x, seenHigh.x, seenLow.y, seenHigh.y, 0.0f, 4.0f * reach) * view;
 }
 
 void ScenePass::KeyStill(const FrameScene& scene, const TargetFormat& target, const glm::mat4& viewProjection,
