@@ -1,6 +1,7 @@
 // While only units move, the board's still part (background, floor, pieces) is drawn once and copied
-// into later frames; those frames look as the same scene drawn whole, into single-sampled and
-// multisampled framebuffers alike, and anything still that changes is drawn whole again.
+// into later frames; those frames look as the same scene drawn whole, into the window (where the layer
+// is kept upside down) and single-sampled and multisampled framebuffers alike, and anything still that
+// changes is drawn whole again.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -25,10 +26,18 @@ namespace {
 
 constexpr int kWidth = 414, kHeight = 736;
 
-// A framebuffer like the window's or a screenshot's, and its pixels read back (resolved when multisampled).
+// A framebuffer like a screenshot's (of some samples), or the window's own (samples -1), and its pixels
+// read back (resolved when multisampled).
 class Target {
 public:
-    explicit Target(int samples) {
+    explicit Target(int samples) : window_(samples < 0) {
+        if (window_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            GLint depth = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+            ok_ = depth > 0;
+            return;
+        }
         glGenFramebuffers(2, fbo_);
         glGenRenderbuffers(3, rb_);
         glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
@@ -46,23 +55,31 @@ public:
     }
     ~Target() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (window_) return;
         glDeleteFramebuffers(2, fbo_);
         glDeleteRenderbuffers(3, rb_);
     }
     bool ok() const { return ok_; }
-    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]); }
+    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, window_ ? 0 : fbo_[0]); }
     std::vector<unsigned char> Read() const {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (window_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_[1]);
         glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_[1]);
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
 
 private:
+    bool window_;
     GLuint fbo_[2] = {}, rb_[3] = {};
     bool ok_ = false;
 };
@@ -160,8 +177,8 @@ TEST_P(StillLayerTest, AStillPieceThatMovesHasTheFrameDrawnWhole) {
     EXPECT_LT(Differing(Draw(kept), moved), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, StillLayerTest, ::testing::Values(0, 4), [](const ::testing::TestParamInfo<int>& param) {
-    return param.param == 0 ? std::string("SingleSampled") : "Multisampled";
+INSTANTIATE_TEST_SUITE_P(Samples, StillLayerTest, ::testing::Values(-1, 0, 4), [](const ::testing::TestParamInfo<int>& param) {
+    return param.param < 0 ? std::string("Window") : param.param == 0 ? std::string("SingleSampled") : "Multisampled";
 });
 
 }  // namespace

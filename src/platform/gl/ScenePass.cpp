@@ -105,11 +105,12 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kBackgroundVertex = R"(
+uniform float uFlip;  // -1: drawn upside down
 out float vHeight;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vHeight = corner.y * 0.5;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(corner.x * 2.0 - 1.0, (corner.y * 2.0 - 1.0) * uFlip, 0.0, 1.0);
 }
 )";
 
@@ -356,7 +357,7 @@ void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightVie
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void ScenePass::DrawBackground(const Camera* camera) {
+void ScenePass::DrawBackground(const Camera* camera, bool upsideDown) {
     const Camera fallback;
     const Camera& c = camera ? *camera : fallback;
     glDisable(GL_DEPTH_TEST);
@@ -364,6 +365,7 @@ void ScenePass::DrawBackground(const Camera* camera) {
     glUseProgram(background_);
     Uniform(background_, "uTop", c.backgroundTop);
     Uniform(background_, "uBottom", c.backgroundBottom);
+    glUniform1f(glGetUniformLocation(background_, "uFlip"), upsideDown ? -1.0f : 1.0f);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -417,15 +419,16 @@ void ScenePass::DrawSprites(const std::vector<ParticleSprite>& sprites, const gl
     glDisable(GL_BLEND);
 }
 
-void ScenePass::BeginLit(const FrameScene& scene, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, bool clearDepth) {
+void ScenePass::BeginLit(const FrameScene& scene, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, bool clearDepth,
+                         bool upsideDown) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // the mirrored view turns the shapes' outward faces clockwise
+    glFrontFace(upsideDown ? GL_CCW : GL_CW);  // the mirrored view turns the shapes' outward faces clockwise
     glCullFace(GL_BACK);
     if (clearDepth) glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(lit_);
-    Uniform(lit_, "uViewProjection", viewProjection);
+    Uniform(lit_, "uViewProjection", upsideDown ? glm::scale(glm::mat4(1.0f), Vec3(1, -1, 1)) * viewProjection : viewProjection);
     Uniform(lit_, "uLightViewProjection", lightViewProjection);
     Uniform(lit_, "uToLight", kToLight);
     Uniform(lit_, "uEye", scene.camera->worldEye());
@@ -537,8 +540,8 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
 
     if (steady && !stillDrawn_ && still_.BindForDrawing(target)) {
         glViewport(0, 0, width, height);
-        DrawBackground(scene.camera);
-        BeginLit(scene, viewProjection, lightViewProjection, true);
+        DrawBackground(scene.camera, still_.upsideDown());
+        BeginLit(scene, viewProjection, lightViewProjection, true, still_.upsideDown());
         DrawShapes(scene, log, Part::Still);
         stillDrawn_ = true;
     }
@@ -548,11 +551,11 @@ void ScenePass::Draw(const FrameScene& scene, const std::vector<ParticleSprite>&
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
     if (copied) {
-        BeginLit(scene, viewProjection, lightViewProjection, false);
+        BeginLit(scene, viewProjection, lightViewProjection, false, false);
         DrawShapes(scene, log, Part::Moving);
     } else {
         DrawBackground(scene.camera);
-        BeginLit(scene, viewProjection, lightViewProjection, true);
+        BeginLit(scene, viewProjection, lightViewProjection, true, false);
         DrawShapes(scene, log, Part::All);
     }
     GatherBlobs(scene);

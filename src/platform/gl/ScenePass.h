@@ -48,15 +48,17 @@ private:
     // Which shapes a draw takes: the shadow's casters, the still part of the board, what moves, or all.
     enum class Part { Casters, Still, Moving, All };
     void DrawShapes(const FrameScene& scene, Log& log, Part part);
-    // The lit pass's state and uniforms, into the framebuffer bound now (its depth cleared, if asked).
-    void BeginLit(const FrameScene& scene, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, bool clearDepth);
+    // The lit pass's state and uniforms, into the framebuffer bound now (its depth cleared, if asked;
+    // upside down for a still layer kept so).
+    void BeginLit(const FrameScene& scene, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection, bool clearDepth,
+                  bool upsideDown);
     glm::mat4 LightViewProjection(const FrameScene& scene) const;
     // Everything the still layer's pixels depend on, into stillKey_ and stillNames_.
     void KeyStill(const FrameScene& scene, const TargetFormat& target, const glm::mat4& viewProjection,
                   const glm::mat4& lightViewProjection);
     void DrawShadowMap(const FrameScene& scene, const glm::mat4& lightViewProjection, Log& log);
     void DrawDebug(const FrameScene& scene, Log& log);
-    void DrawBackground(const Camera* camera);
+    void DrawBackground(const Camera* camera, bool upsideDown = false);
     void GatherBlobs(const FrameScene& scene);
     void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);
     void DrawSpriteRun(const std::vector<ParticleSprite>& sprites, Vec3 right, Vec3 up, float glow);

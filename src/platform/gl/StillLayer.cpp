@@ -7,6 +7,7 @@ namespace ws::gl {
 namespace {
 
 constexpr GLenum kDepth32 = 0x81A7;  // GL_DEPTH_COMPONENT32: desktop GL only (the web's headers lack it), refused elsewhere
+constexpr GLenum kBgra = 0x80E1;     // GL_BGRA: the same
 
 // One depth or stencil attachment's size in bits (0 without one), and whether depth is kept in floats.
 int AttachmentBits(GLuint framebuffer, GLenum which, GLenum sizeName, bool* isFloat) {
@@ -61,19 +62,14 @@ bool StillLayer::BindForDrawing(const TargetFormat& target) {
         if (depthFormat == GL_NONE) return false;
         Destroy();
         glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(1, &colour_);
         glGenRenderbuffers(1, &depth_);
-        const GLsizei samples = multisampled ? target.samples : 0;
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, target.width, target.height);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, target.width, target.height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, multisampled ? target.samples : 0, depthFormat, target.width, target.height);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, target.stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   depth_);
         made_ = target;
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (!MakeColour(target)) {
             Destroy();
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             (multisampled ? refusedMultisampled_ : refusedSingle_) = true;
@@ -84,13 +80,40 @@ bool StillLayer::BindForDrawing(const TargetFormat& target) {
     return true;
 }
 
+bool StillLayer::MakeColour(const TargetFormat& target) {
+    upsideDown_ = false;
+    if (target.framebuffer == 0 && target.samples <= 1) {
+        // An unsized format given bytes in blue-green-red-alpha order keeps them so on Mesa, as the
+        // window does; OpenGL ES refuses it, and the renderbuffer below is used.
+        glGenTextures(1, &colourTexture_);
+        glBindTexture(GL_TEXTURE_2D, colourTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, target.width, target.height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return upsideDown_ = true;
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glDeleteTextures(1, &colourTexture_);
+        colourTexture_ = 0;
+    }
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, target.samples > 1 ? target.samples : 0, GL_RGBA8, target.width, target.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 bool StillLayer::CopyInto(const TargetFormat& target) {
     while (glGetError() != GL_NO_ERROR) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
     const GLbitfield mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (target.stencilBits ? GL_STENCIL_BUFFER_BIT : 0);
-    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, mask, GL_NEAREST);
+    const int top = upsideDown_ ? 0 : target.height, bottom = upsideDown_ ? target.height : 0;
+    glBlitFramebuffer(0, bottom, target.width, top, 0, 0, target.width, target.height, mask, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     if (glGetError() == GL_NO_ERROR) return true;
     (target.samples > 1 ? refusedMultisampled_ : refusedSingle_) = true;
@@ -102,8 +125,10 @@ void StillLayer::Destroy() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     for (GLuint* rb : {&colour_, &depth_})
         if (*rb) glDeleteRenderbuffers(1, rb);
-    framebuffer_ = colour_ = depth_ = 0;
+    if (colourTexture_) glDeleteTextures(1, &colourTexture_);
+    framebuffer_ = colour_ = colourTexture_ = depth_ = 0;
     made_ = {};
+    upsideDown_ = false;
 }
 
 }  // namespace ws::gl

@@ -2,6 +2,9 @@
 // and marks that do not move, drawn once into a framebuffer of the frame's size and copied into each
 // later frame while nothing of it changes. On a software rasteriser the floor's many small triangles
 // and the full-screen gradient are most of a frame; a copy of colour and depth costs a fraction.
+// For the window the layer is kept upside down, in the window's byte order, and copied with its rows
+// turned over: Mesa keeps a window's rows top-down, so that copy is a plain copy of memory there,
+// where another copy would run a shader on every pixel.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -26,14 +29,20 @@ public:
     // Binds the layer's own framebuffer for drawing into, made (or made again) to match the target;
     // false when it cannot be made like it, and the frame is then drawn whole into the target.
     bool BindForDrawing(const TargetFormat& target);
+    // Whether what is drawn into the layer must be drawn upside down (the copy turns it over).
+    bool upsideDown() const { return upsideDown_; }
     // Copies the colour and depth drawn into the layer into the target, and binds the target. False
     // (and the layer is not used for that kind of target again) when the driver refused the copy.
     bool CopyInto(const TargetFormat& target);
     void Destroy();
 
 private:
-    GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+    // The colour is a renderbuffer, or for the window a texture in its byte order.
+    bool MakeColour(const TargetFormat& target);
+
+    GLuint framebuffer_ = 0, colour_ = 0, colourTexture_ = 0, depth_ = 0;
     TargetFormat made_{};
+    bool upsideDown_ = false;
     bool refusedSingle_ = false, refusedMultisampled_ = false;
 };
 
