@@ -82,8 +82,11 @@ void main() {
     vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5) * 0.58;
     vec3 key = vec3(1.0, 0.92, 0.78) * max(facing, 0.0) * light * 0.78;
     vec3 halfway = normalize(uToLight + toEye);
-    float specular = pow(max(dot(n, halfway), 0.0), 48.0) * 0.22 * light;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.22;
+    // Powers by multiplying: the software rasteriser's pow() is an exp2 of a log2, far dearer.
+    float s1 = max(dot(n, halfway), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+    float specular = s32 * s16 * 0.22 * light;  // the 48th power
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.22;
     vec3 colour = vColor.rgb * (ambient + key) + vec3(specular) + rim * sky;
     fragColor = vec4(colour, vColor.a);
 }
