@@ -765,6 +765,7 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
         const bool told = !sl.pending.empty() || !sl.dying.empty();
         if (told) sl.Arrived(sl.pending);
         if (sl.movers.empty()) {
+            out.settled = !told;  // else units sent on or walls moved after the sweep found nobody to move
             while (!sl.dying.empty()) sl.ReportDeaths();
             break;
         }
@@ -779,7 +780,10 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
                 out.result = Result::Endless;
                 return out;
             }
-            if (still) break;
+            if (still) {
+                out.settled = true;
+                break;
+            }
             continue;
         }
         sl.Step();

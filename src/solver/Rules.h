@@ -34,6 +34,7 @@ struct Outcome {
     Result result = Result::Rest;
     State state;  // at rest; on a win, as the last pass left it (the stars it counts are the level's)
     int passes = 0;
+    bool settled = false;  // at rest, and the same swipe again would move nothing
 };
 
 class Rules {

@@ -1,6 +1,7 @@
 #include "solver/Search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 
 #include "solver/Rules.h"
@@ -10,9 +11,11 @@ namespace ws::solver {
 
 namespace {
 
+constexpr uint8_t kSettled = 0x80;
+
 struct Trail {
     std::vector<uint32_t> parent;  // per state: the state it was first reached from
-    std::vector<uint8_t> swipe;    // per state: the swipe that reached it
+    std::vector<uint8_t> swipe;    // per state: the swipe that reached it, with kSettled when it came to rest settled
     std::vector<uint16_t> depth;   // with route counts: swipes from the start
     std::vector<uint64_t> ways;    // and how many shortest lines of swipes reach the state
 
@@ -20,7 +23,7 @@ struct Trail {
 
     std::string RouteTo(uint32_t index) const {
         std::string keys;
-        for (uint32_t i = index; i != 0; i = parent[i]) keys.push_back(KeyOf(static_cast<Swipe>(swipe[i])));
+        for (uint32_t i = index; i != 0; i = parent[i]) keys.push_back(KeyOf(static_cast<Swipe>(swipe[i] & ~kSettled)));
         std::reverse(keys.begin(), keys.end());
         return keys;
     }
@@ -93,6 +96,14 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
         packer.Unpack(seen.At(next), state);
         for (Swipe swipe : kSwipes) {
             ++out.swipes;
+            // The swipe that brought the board to rest here, settled, would move nothing: it leads nowhere new.
+            if (next != 0 && trail.swipe[next] == (static_cast<uint8_t>(swipe) | kSettled)) {
+#ifndef NDEBUG
+                const Outcome again = rules.Apply(state, swipe);
+                assert(again.result == Result::Rest && again.state == state);
+#endif
+                continue;
+            }
             const Outcome o = rules.Apply(state, swipe);
             if (o.result == Result::Fault) ++out.faults;
             if (o.result == Result::Endless) {
@@ -129,7 +140,7 @@ Solution Search(const Board& board, const SearchLimits& limits, const State* fro
                 continue;
             }
             trail.parent.push_back(next);
-            trail.swipe.push_back(static_cast<uint8_t>(swipe));
+            trail.swipe.push_back(static_cast<uint8_t>(static_cast<uint8_t>(swipe) | (o.settled ? kSettled : 0)));
             if (counting) {
                 trail.depth.push_back(static_cast<uint16_t>(std::min(depth + 1, 65535)));
                 trail.ways.push_back(trail.ways[next]);
