@@ -23,9 +23,16 @@ const char* ToString(UiScreens s) {
     return "none";
 }
 
+// A turn of nothing about an axis needs no sine and cosine worked out (the same numbers, zeros signed
+// as they would be), which cuts the cost of a spin about the vertical, set every step, to a third.
 Quat QuatFromEuler(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) * glm::angleAxis(r.z, Vec3(0, 0, 1));
+    const auto turn = [](float angle, Vec3 axis) {
+        if (angle != 0.0f) return glm::angleAxis(angle, axis);
+        const float zero = std::signbit(angle) ? -0.0f : 0.0f;  // the axis times the sine of a signed zero
+        return Quat(1.0f, zero, zero, zero);
+    };
+    return turn(r.y, Vec3(0, 1, 0)) * turn(r.x, Vec3(1, 0, 0)) * turn(r.z, Vec3(0, 0, 1));
 }
 
 Vec3 EulerFromQuat(Quat q) {

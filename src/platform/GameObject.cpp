@@ -123,6 +123,7 @@ const GameObject::WorldTransform& GameObject::WorkOutWorld() const {
         world_ = {up.position + up.rotation * (up.scale * localPosition_), up.rotation * localRotation_, up.scale * localScale_};
     }
     worldStale_ = false;
+    inverseKnown_ = false;
     return world_;
 }
 
@@ -152,11 +153,22 @@ void GameObject::SetPosition(Vec3 p, Motion motion) {
     }
     const WorldTransform& up = parent_->World();  // read once: every unit of a board sets its position each step
     const Vec3 s = up.scale;
-    const Vec3 local = glm::inverse(up.rotation) * (p - up.position);
-    SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0}, motion);
+    const Vec3 local = parent_->InverseRotation() * (p - up.position);
+    // Dividing by exactly 1 changes nothing, and most parents are not scaled.
+    const auto unscale = [](float v, float by) { return by == 1.0f ? v : by != 0 ? v / by : 0; };
+    SetLocalPosition({unscale(local.x, s.x), unscale(local.y, s.y), unscale(local.z, s.z)}, motion);
 }
 
-void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
+void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q); }
+
+const Quat& GameObject::InverseRotation() const {
+    const WorldTransform& world = World();
+    if (!inverseKnown_) {
+        inverseRotation_ = glm::inverse(world.rotation);
+        inverseKnown_ = true;
+    }
+    return inverseRotation_;
+}
 
 void GameObject::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
 

@@ -131,14 +131,14 @@ private:
     };
     const WorldTransform& World() const { return worldStale_ ? WorkOutWorld() : world_; }
     const WorldTransform& WorkOutWorld() const;
+    const Quat& InverseRotation() const;  // of the world rotation, worked out once for each world
     // A stale object's descendants are stale too, so marking stops at one already stale.
     void WorldChanged();
     void MoveUnder(GameObject* parent);  // the new parent's transform applies from now on
 
+    // What a step of a moving piece reads and writes comes first, together; the names last.
     Engine* engine_;
     uint64_t id_;
-    std::string name_;
-    std::string tag_;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     GameObject* parent_ = nullptr;
@@ -155,7 +155,11 @@ private:
     uint64_t jumpCount_ = 0;
     mutable WorldTransform world_;
     mutable bool worldStale_ = true;
+    mutable bool inverseKnown_ = false;
     bool movedListed_ = false;  // on the trigger pass's list of objects moved since it last ran
+    mutable Quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::string name_;
+    std::string tag_;
 };
 
 }  // namespace ws

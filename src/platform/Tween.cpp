@@ -251,7 +251,8 @@ bool RenderTween(TweenState& s, double e) {
         return false;
     }
     const double p = std::max(0.0, e - s.delay);
-    const long loop = static_cast<long>(std::floor(p / d));
+    // A tween playing once is here only short of its end by more than the slack: in its first loop.
+    const long loop = s.loops == 1 ? 0 : static_cast<long>(std::floor(p / d));
     const float t = static_cast<float>((p - static_cast<double>(loop) * d) / d);
     const bool backward = s.loopType == LoopType::Yoyo && loop % 2 == 1;
     const Motion motion = s.loopType == LoopType::Restart && loop != s.shownLoop ? Motion::Jump : Motion::Continuous;
