@@ -269,15 +269,10 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
 void Triggers::GatherMoved() {
     unchanged_ = true;
     triggersStill_ = true;
-    for (std::size_t i : pathed_) {
-        Box& box = boxes_[i];
-        box.previous = box.center;
-        Extend(box);
-        if (box.trigger) triggersStill_ = false;
-    }
-    pathed_.clear();
     for (std::size_t i : touched_) boxes_[i].touched = false;
     touched_.clear();
+    std::swap(pathed_, lastPathed_);
+    pathed_.clear();
     std::swap(moved_, movedNow_);  // what the dispatch below moves is the next pass's
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0;
@@ -307,6 +302,15 @@ void Triggers::GatherMoved() {
         }
     }
     movedNow_.clear();
+    // A box that swept a path last pass and was not moved since stands where the path ended.
+    for (std::size_t i : lastPathed_) {
+        Box& box = boxes_[i];
+        if (box.touched) continue;
+        box.previous = box.center;
+        Extend(box);
+        if (box.trigger) triggersStill_ = false;
+    }
+    lastPathed_.clear();
 }
 
 // A trigger and a body whose paths may have met: do they overlap now, or did they cross on the way?

@@ -117,7 +117,7 @@ private:
     std::vector<Box> lastBoxes_;     // a full gather's tracks: the last pass's boxes
     std::vector<GameObject*> moved_, movedNow_;  // objects moved since the last pass; those this pass measures
     std::vector<const GameObject*> forgetting_;
-    std::vector<std::size_t> pathed_;   // boxes that swept a path this pass: they stand still in the next
+    std::vector<std::size_t> pathed_, lastPathed_;  // boxes that swept a path this pass: they stand still in the next
     std::vector<std::size_t> touched_;  // boxes measured again this pass
     std::vector<Indexed> index_;
     std::vector<Indexed> indexBuilt_, indexSorted_;  // the last index made, before and after its sort
