@@ -355,8 +355,10 @@ struct Rules::Slide {
     void Collect(std::vector<Event>& out, uint8_t u, uint16_t cell, bool skipPad = false) const {
         if (cell == kNoCell || (masked ? !(loud >> cell & 1) : quiet[cell])) return;
         const int uo = UnitOrder(u);
-        for (uint32_t i = b.triggerBegin[cell]; i < b.triggerBegin[cell + 1]; ++i) {
-            const Trigger& t = b.triggers[i];
+        // Read once: a byte stored into the list may alias the board's arrays.
+        const Trigger* triggers = b.triggers.data();
+        for (uint32_t i = b.triggerBegin[cell], end = b.triggerBegin[cell + 1]; i < end; ++i) {
+            const Trigger& t = triggers[i];
             if (skipPad && t.kind == TriggerKind::Pad) continue;
             out.push_back({std::min(uo, t.order), std::max(uo, t.order), u, i, cell});
         }
