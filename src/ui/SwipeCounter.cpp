@@ -18,6 +18,7 @@ constexpr const char* kDot = " \u00B7 ";
 // Room for the longest text a label of the counter or the popup shows, kept from the level's load on,
 // so writing a result at the level's end allocates nothing.
 constexpr std::size_t kTextRoom = 64;
+constexpr std::size_t kSwipesRoom = 256;
 
 void AppendNumber(std::string& out, int n) {
     char digits[16];
@@ -39,7 +40,10 @@ void Say(const Ref<Text>& label, Write write) {
 }
 }  // namespace
 
-void SwipeCounter::OnCreate() { instance.Claim(*this); }
+void SwipeCounter::OnCreate() {
+    // Room for a long line of swipes from the start, so a swipe is counted without allocating.
+    if (instance.Claim(*this)) swipes.reserve(kSwipesRoom);
+}
 
 void SwipeCounter::OnEnable() {
     if (instance.get() != this) return;
