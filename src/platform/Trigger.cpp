@@ -271,6 +271,7 @@ void Triggers::GatherMoved() {
     triggersStill_ = true;
     for (std::size_t i : touched_) boxes_[i].touched = false;
     touched_.clear();
+    looking_.clear();
     std::swap(pathed_, lastPathed_);
     pathed_.clear();
     std::swap(moved_, movedNow_);  // what the dispatch below moves is the next pass's
@@ -298,7 +299,10 @@ void Triggers::GatherMoved() {
             if (box.previous != box.center) pathed_.push_back(i);
             box.touched = true;
             touched_.push_back(i);
-            if (box.trigger) triggersStill_ = false;
+            if (box.trigger)
+                triggersStill_ = false;
+            else if (box.swept && !(indexValid_ && Clear(box)))  // looked at while it is at hand
+                looking_.push_back(i);
         }
     }
     movedNow_.clear();
@@ -445,8 +449,7 @@ void Triggers::FindMovedOverlaps() {
     if (!triggersStill_ || !indexValid_) return FindOverlaps();
     for (const PairKey& key : overlaps_)
         if (!boxes_[IndexOf(key.a)].touched && !boxes_[IndexOf(key.b)].touched) nextOverlaps_.push_back(key);
-    for (std::size_t i : touched_)
-        if (!boxes_[i].trigger && boxes_[i].swept && !Clear(boxes_[i])) FindFor(boxes_[i]);
+    for (std::size_t i : looking_) FindFor(boxes_[i]);
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
     std::sort(crossings_.begin(), crossings_.end());
 }

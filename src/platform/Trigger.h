@@ -119,6 +119,9 @@ private:
     std::vector<const GameObject*> forgetting_;
     std::vector<std::size_t> pathed_, lastPathed_;  // boxes that swept a path this pass: they stand still in the next
     std::vector<std::size_t> touched_;  // boxes measured again this pass
+    // The bodies among them not inside a clear region of the index as it stands: the ones to look up,
+    // should the triggers stay as indexed (else the whole pass is looked up again).
+    std::vector<std::size_t> looking_;
     std::vector<Indexed> index_;
     std::vector<Indexed> indexBuilt_, indexSorted_;  // the last index made, before and after its sort
     struct ColumnStart {
