@@ -10,15 +10,25 @@
 
 namespace ws {
 
+namespace {
+std::mutex making;  // clips are shared: their samples are made, and let go, one at a time
+}  // namespace
+
 const std::vector<int16_t>& AudioClip::Samples() const {
     if (!synthesize) return samples;
-    static std::mutex making;
     std::lock_guard lock(making);
     if (!isMade_) {
         made_ = synthesize();
         isMade_ = true;
     }
     return made_;
+}
+
+void AudioClip::ForgetMadeSamples() const {
+    if (!synthesize) return;
+    std::lock_guard lock(making);
+    std::vector<int16_t>().swap(made_);
+    isMade_ = false;
 }
 
 AudioParam& AudioParam::operator=(float value) {

@@ -25,6 +25,9 @@ struct AudioClip {
 
     // `samples`, or what `synthesize` made of them (once, on the first call).
     const std::vector<int16_t>& Samples() const;
+    // Lets go of what `synthesize` made, for a device that keeps its own copy: the next Samples() makes
+    // them again. The samples of a clip made with them stay.
+    void ForgetMadeSamples() const;
 
     mutable std::vector<int16_t> made_{};
     mutable bool isMade_ = false;

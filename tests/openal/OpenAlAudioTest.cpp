@@ -347,6 +347,26 @@ TEST_F(OpenAlAudioTest, SoundsAskedForBeforeTheDeviceOpensPlayOnItIfTheyStillWou
     EXPECT_GT(wav.End(0.05) - start, 0.15);
 }
 
+// A clip the game synthesizes is made once, for its buffer, which keeps it: the game's copy is let go.
+TEST_F(OpenAlAudioTest, AMadeClipIsKeptOnlyInItsBuffer) {
+    static int made = 0;
+    made = 0;
+    const AudioClipPtr tone = Tone(660, 0.1);
+    auto clip = std::make_shared<const AudioClip>(AudioClip{.name = "made", .length = 0.1, .sampleRate = 44100, .synthesize = [tone] {
+                                                                ++made;
+                                                                return tone->samples;
+                                                            }});
+    AudioSource& blip = Source("Blip", clip);
+    for (int i = 0; i < 2; ++i) {
+        blip.Play();
+        EXPECT_TRUE(blip.isPlaying());
+        EXPECT_TRUE(EndsWithin(blip, 2000ms));
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->made_.empty()) << "the game's copy of the samples";
+    EXPECT_EQ(clip->Samples(), tone->samples) << "made again when asked for";
+}
+
 TEST_F(OpenAlAudioTest, TurnedOffIsSilentAndSaysSo) {
     engine.UseAudio(OpenAudio({.enabled = false}, engine.log()));
     EXPECT_TRUE(dynamic_cast<HeadlessAudio*>(&engine.audio()));

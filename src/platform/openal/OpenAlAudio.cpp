@@ -171,10 +171,13 @@ ALuint OpenAlAudio::BufferOf(const AudioClipPtr& clip) {
         alDeleteBuffers(1, &it->second.buffer);
         buffers_.erase(it);
     }
+    const std::vector<int16_t>& samples = clip->Samples();
+    if (samples.empty()) return 0;
     Buffer b{clip, 0};
     alGenBuffers(1, &b.buffer);
-    alBufferData(b.buffer, AL_FORMAT_MONO16, clip->Samples().data(), static_cast<ALsizei>(clip->Samples().size() * sizeof(int16_t)), clip->sampleRate);
+    alBufferData(b.buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip->sampleRate);
     buffers_.emplace(clip.get(), b);
+    clip->ForgetMadeSamples();  // the buffer holds them now
     return b.buffer;
 }
 
@@ -189,13 +192,15 @@ void OpenAlAudio::Play(AudioSource& source) {
         music_->Play(clip->midiFile, source.loop, source.volume, source.pitch, clip->length);
         return;
     }
-    if (clip->Samples().empty() || clip->sampleRate <= 0 || voices_.empty()) return;
+    if (clip->sampleRate <= 0 || voices_.empty()) return;
+    const ALuint buffer = BufferOf(clip);
+    if (!buffer) return;  // no samples
     Voice& v = FreeVoice();
     v.owner = source.weak_from_this();
     v.key = &source;
     v.started = ++plays_;
     v.loop = source.loop;
-    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferOf(clip)));
+    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(v.source, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     alSourcef(v.source, AL_MAX_GAIN, 2.0f);  // a clip started twice at once sounds once, up to twice as loud
     alSourcef(v.source, AL_GAIN, std::max(0.0f, static_cast<float>(source.volume)));
