@@ -18,7 +18,7 @@ constexpr const char* kDot = " \u00B7 ";
 // Room for the longest text a label of the counter or the popup shows, kept from the level's load on,
 // so writing a result at the level's end allocates nothing.
 constexpr std::size_t kTextRoom = 64;
-constexpr std::size_t kSwipesRoom = 256;
+constexpr std::size_t kSwipesRoom = 4096;  // far more than any level is played with before a restart
 
 void AppendNumber(std::string& out, int n) {
     char digits[16];
