@@ -107,15 +107,19 @@ bool StillLayer::MakeColour(const TargetFormat& target) {
 }
 
 bool StillLayer::CopyInto(const TargetFormat& target) {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    // Only the first copy of a layer is checked: asking for errors can wait on the driver (a browser's
+    // GPU process), and later copies are the same copy.
+    const bool check = !copiedOnce_;
+    if (check)
+        while (glGetError() != GL_NO_ERROR) {
+        }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
     const GLbitfield mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (target.stencilBits ? GL_STENCIL_BUFFER_BIT : 0);
     const int top = upsideDown_ ? 0 : target.height, bottom = upsideDown_ ? target.height : 0;
     glBlitFramebuffer(0, bottom, target.width, top, 0, 0, target.width, target.height, mask, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (glGetError() == GL_NO_ERROR) return true;
+    if (!check || glGetError() == GL_NO_ERROR) return copiedOnce_ = true;
     (target.samples > 1 ? refusedMultisampled_ : refusedSingle_) = true;
     Destroy();
     return false;
@@ -128,7 +132,7 @@ void StillLayer::Destroy() {
     if (colourTexture_) glDeleteTextures(1, &colourTexture_);
     framebuffer_ = colour_ = colourTexture_ = depth_ = 0;
     made_ = {};
-    upsideDown_ = false;
+    upsideDown_ = copiedOnce_ = false;
 }
 
 }  // namespace ws::gl

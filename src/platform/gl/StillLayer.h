@@ -42,7 +42,7 @@ private:
 
     GLuint framebuffer_ = 0, colour_ = 0, colourTexture_ = 0, depth_ = 0;
     TargetFormat made_{};
-    bool upsideDown_ = false;
+    bool upsideDown_ = false, copiedOnce_ = false;
     bool refusedSingle_ = false, refusedMultisampled_ = false;
 };
 
