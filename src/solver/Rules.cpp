@@ -92,6 +92,7 @@ struct Rules::Slide {
     // player enters a teleporter; leaving one does nothing unless it holds a switch, or a teleporter the
     // player leaves.
     uint64_t gentle = 0, switchCells = 0, teleporterCells = 0;
+    uint64_t starCells = 0;  // cells with a star: a glide over them collects it
     uint64_t padsOnly = 0;  // cells with no volume but pads': a unit a pad sends there hears nothing on arrival
     std::vector<std::pair<uint64_t, uint32_t>> batteryCells;  // a gentle cell's bit and the batteries there
     std::array<uint32_t, kMaskCells> starsAt{};                // per cell: its stars
@@ -130,8 +131,10 @@ struct Rules::Slide {
                 uint32_t batteriesHere = 0;
                 for (uint32_t i = b.triggerBegin[c]; i < b.triggerBegin[c + 1]; ++i) {
                     const Trigger& t = b.triggers[i];
-                    if (t.kind == TriggerKind::Star) starsAt[c] |= uint32_t{1} << t.index;
-                    else if (t.kind == TriggerKind::Battery) batteriesHere |= uint32_t{1} << t.index;
+                    if (t.kind == TriggerKind::Star) {
+                        starsAt[c] |= uint32_t{1} << t.index;
+                        starCells |= uint64_t{1} << c;
+                    } else if (t.kind == TriggerKind::Battery) batteriesHere |= uint32_t{1} << t.index;
                     else if (t.kind == TriggerKind::Teleporter) teleporterCells |= uint64_t{1} << c;
                     else mild = false;
                     if (t.kind == TriggerKind::Switch) switchCells |= uint64_t{1} << c;
@@ -399,9 +402,10 @@ struct Rules::Slide {
     }
 
     // A trigger pass the frame after a pad sent units on: they leave the volumes they were in, the dead
-    // leave theirs, and the sent enter their end points, whose pads know they came by them.
-    void Arrived(std::vector<Sent>& list) {
-        if (masked && QuietArrival(list)) return;
+    // leave theirs, and the sent enter their end points, whose pads know they came by them. True when
+    // nobody heard anything.
+    bool Arrived(std::vector<Sent>& list) {
+        if (masked && QuietArrival(list)) return true;
         events.clear();
         for (const Sent& x : list) {
             if (status[x.unit] == Status::Dead) continue;
@@ -418,6 +422,7 @@ struct Rules::Slide {
         }
         Report(events, true);
         list.clear();
+        return false;
     }
 
     // --- one pass ---
@@ -564,9 +569,31 @@ struct Rules::Slide {
         }
     }
 
-    // No unit steps into or out of a volume: the pass tells nobody anything.
-    bool Quiet() const {
-        if (masked) return ((sweptFrom | sweptTo) & loud) == 0;
+    // The cells whose entry may do more than collect their stars, with the batteries picked up now.
+    uint64_t HardEntry() {
+        if (!hardKnown || s.batteries != hardBatteries) {
+            hardKnown = true;
+            hardBatteries = s.batteries;
+            hardEntry = loud & ~gentle;
+            for (const auto& [bit, batteries] : batteryCells)
+                if (batteries & ~s.batteries) hardEntry |= bit;
+        }
+        return hardEntry;
+    }
+
+    // On a masked board: the swept units step only into and out of cells whose volumes do nothing to
+    // them but give up their stars.
+    bool MildSweep() {
+        const uint64_t hard = HardEntry();
+        const uint64_t others = sweptTo & ~playerTo, left = sweptFrom & ~playerFrom;
+        if ((others & hard) || (playerTo & (hard | teleporterCells))) return false;
+        return !(left & switchCells) && !(playerFrom & (switchCells | teleporterCells));
+    }
+
+    // No unit steps into or out of a volume (on a masked board, none but the mild): the pass tells
+    // nobody anything but the stars.
+    bool Quiet() {
+        if (masked) return MildSweep();
         for (const Mover& m : movers)
             if (!quiet[m.from] || !quiet[m.to]) return false;
         return true;
@@ -577,20 +604,25 @@ struct Rules::Slide {
     // unit nearer the far edge steps first, so a train moves as one, and each unit ends up where the
     // cells ahead of it and the units ahead of it stop it. The passes made, at least one; `still` when
     // every unit came to its stop, so that the next pass would find nobody to move.
-    // The same on a masked board.
+    // The same on a masked board, where the passes go on over the mild volumes, collecting their stars.
     template <Swipe swipe>
     int GlideMasked(bool& still) {
         std::array<uint8_t, kMaxUnits> run{};
         int passes = INT32_MAX, longest = 0;
-        uint64_t open = sweptOpen;
+        uint64_t open = sweptOpen, starry = 0;
+        const uint64_t hard = HardEntry();
         for (std::size_t i = 0; i < movers.size(); ++i) {
+            const uint64_t heardIn = movers[i].unit == b.player ? hard | teleporterCells : hard;
             int c = movers[i].to, d = 1, heard = INT32_MAX;
-            for (uint64_t n = StepsFrom<swipe>(uint64_t{1} << c); n & open; n = StepsFrom<swipe>(n)) {
+            uint64_t path = uint64_t{1} << c;
+            for (uint64_t n = StepsFrom<swipe>(path); n & open; n = StepsFrom<swipe>(n)) {
                 c += Stride<swipe>();
                 ++d;
-                if ((n & loud) && heard == INT32_MAX) heard = d;
+                path |= n;
+                if ((n & heardIn) && heard == INT32_MAX) heard = d;
             }
             open &= ~(uint64_t{1} << c);  // where the unit will stop, in the way of the units behind it
+            starry |= path & starCells;
             run[i] = static_cast<uint8_t>(d);
             passes = std::min(passes, heard - 1);
             longest = std::max(longest, d);
@@ -600,7 +632,10 @@ struct Rules::Slide {
         uint64_t stops = 0;
         for (std::size_t i = 0; i < movers.size(); ++i) {
             const Mover& m = movers[i];
-            const auto c = static_cast<uint16_t>(m.from + Stride<swipe>() * std::min<int>(run[i], passes));
+            const int steps = std::min<int>(run[i], passes);
+            if (starry)
+                for (int k = 1; k <= steps; ++k) s.stars |= starsAt[m.from + Stride<swipe>() * k];
+            const auto c = static_cast<uint16_t>(m.from + Stride<swipe>() * steps);
             inside[m.unit] = {c, kNoCell};
             cells[c] = kUnit;
             stops |= uint64_t{1} << c;
@@ -648,17 +683,7 @@ struct Rules::Slide {
     // A step on a masked board that nobody hears but the stars: every unit stepped as swept, nobody
     // was sent or died, and the cells they enter and leave hold only gentle volumes.
     bool MildStep() {
-        if (!sent.empty() || !dying.empty() || won || lost || fault || (sweptTo & taken)) return false;
-        if (!hardKnown || s.batteries != hardBatteries) {
-            hardKnown = true;
-            hardBatteries = s.batteries;
-            hardEntry = loud & ~gentle;
-            for (const auto& [bit, batteries] : batteryCells)
-                if (batteries & ~s.batteries) hardEntry |= bit;
-        }
-        const uint64_t others = sweptTo & ~playerTo, left = sweptFrom & ~playerFrom;
-        if ((others & hardEntry) || (playerTo & (hardEntry | teleporterCells))) return false;
-        if ((left & switchCells) || (playerFrom & (switchCells | teleporterCells))) return false;
+        if (!sent.empty() || !dying.empty() || won || lost || fault || (sweptTo & taken) || !MildSweep()) return false;
         for (const Mover& m : movers)
             if (!m.stepping || status[m.unit] != Status::Moving) return false;
         uint64_t stops = 0;
@@ -765,7 +790,7 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
         // The trigger pass of the frame this pass was swept in: units sent on and units that died in the
         // last pass, or on its last steps.
         const bool told = !sl.pending.empty() || !sl.dying.empty();
-        if (told) sl.Arrived(sl.pending);
+        const bool heard = told && !sl.Arrived(sl.pending);
         if (sl.movers.empty()) {
             out.settled = !told;  // else units sent on or walls moved after the sweep found nobody to move
             while (!sl.dying.empty()) sl.ReportDeaths();
@@ -775,7 +800,7 @@ Outcome Rules::Apply(const State& state, Swipe swipe) {
             out.result = Result::Endless;
             return out;
         }
-        if (!told && sl.Quiet()) {
+        if (!heard && sl.Quiet()) {
             bool still = false;
             out.passes += sl.Glide(swipe, still) - 1;
             if (out.passes > passLimit_) {

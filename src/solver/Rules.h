@@ -33,7 +33,7 @@ enum class Result : uint8_t {
 struct Outcome {
     Result result = Result::Rest;
     State state;  // at rest; on a win, as the last pass left it (the stars it counts are the level's)
-    int passes = 0;
+    int passes = 0;  // of an endless slide, those made until it was seen going round
     bool settled = false;  // at rest, and the same swipe again would move nothing
 };
 

@@ -99,7 +99,10 @@ TEST_P(BitMaskRules, PlayLikeTheSameBoardWalledIntoALargerOne) {
             for (Swipe swipe : kSwipes) {
                 const Outcome oa = a.Apply(s, swipe), ob = b.Apply(Moved(s, small, large), swipe);
                 ASSERT_EQ(oa.result, ob.result) << shape.width << "x" << shape.height << " seed " << seed << " swipe " << KeyOf(swipe);
-                ASSERT_EQ(oa.passes, ob.passes) << shape.width << "x" << shape.height << " seed " << seed << " swipe " << KeyOf(swipe);
+                // An endless slide is given up wherever it is seen going round, which the two ways may see apart.
+                if (oa.result != Result::Endless) {
+                    ASSERT_EQ(oa.passes, ob.passes) << shape.width << "x" << shape.height << " seed " << seed << " swipe " << KeyOf(swipe);
+                }
                 ASSERT_EQ(Moved(oa.state, small, large), ob.state) << shape.width << "x" << shape.height << " seed " << seed << " swipe " << KeyOf(swipe);
                 if (oa.result == Result::Rest && seen.insert(key(oa.state)).second) queue.push_back(oa.state);
             }
