@@ -94,6 +94,16 @@ struct Rules::Slide {
     uint64_t gentle = 0, switchCells = 0, teleporterCells = 0;
     uint64_t starCells = 0;  // cells with a star: a glide over them collects it
     uint64_t padsOnly = 0;  // cells with no volume but pads': a unit a pad sends there hears nothing on arrival
+    uint64_t lonePads = 0;  // cells whose one volume is a pad's
+    std::array<int8_t, kMaskCells> padEnd{};  // on those: the pad's end point, or -1
+    // What a switch does to its walls, turned on and off: the cells it moves, and those it leaves raised.
+    struct WallFlip {
+        uint64_t moved = 0, raised = 0;
+    };
+    std::vector<WallFlip> flipOn, flipOff;
+    uint64_t loneSwitches = 0;     // cells whose one volume is a switch's
+    uint64_t loneTeleporters = 0;  // cells with one teleporter and no switch
+    std::array<uint8_t, kMaskCells> switchAt{}, teleporterAt{};  // on those: the switch, the teleporter
     std::vector<std::pair<uint64_t, uint32_t>> batteryCells;  // a gentle cell's bit and the batteries there
     std::array<uint32_t, kMaskCells> starsAt{};                // per cell: its stars
     uint32_t hardBatteries = 0;                                // the batteries picked up when `hardEntry` was found
@@ -129,21 +139,55 @@ struct Rules::Slide {
                 if (!quiet[c]) loud |= uint64_t{1} << c;
                 bool mild = true, pads = true;
                 uint32_t batteriesHere = 0;
+                int teleportersHere = 0;
                 for (uint32_t i = b.triggerBegin[c]; i < b.triggerBegin[c + 1]; ++i) {
                     const Trigger& t = b.triggers[i];
                     if (t.kind == TriggerKind::Star) {
                         starsAt[c] |= uint32_t{1} << t.index;
                         starCells |= uint64_t{1} << c;
-                    } else if (t.kind == TriggerKind::Battery) batteriesHere |= uint32_t{1} << t.index;
-                    else if (t.kind == TriggerKind::Teleporter) teleporterCells |= uint64_t{1} << c;
-                    else mild = false;
+                    } else if (t.kind == TriggerKind::Battery) {
+                        batteriesHere |= uint32_t{1} << t.index;
+                    } else if (t.kind == TriggerKind::Teleporter) {
+                        teleporterCells |= uint64_t{1} << c;
+                        teleporterAt[c] = t.index;
+                        ++teleportersHere;
+                    } else {
+                        mild = false;
+                    }
                     if (t.kind == TriggerKind::Switch) switchCells |= uint64_t{1} << c;
                     pads = pads && t.kind == TriggerKind::Pad;
                 }
                 if (pads) padsOnly |= uint64_t{1} << c;
+                if (b.triggerBegin[c + 1] - b.triggerBegin[c] == 1) {
+                    const Trigger& only = b.triggers[b.triggerBegin[c]];
+                    if (only.kind == TriggerKind::Pad) {
+                        lonePads |= uint64_t{1} << c;
+                        padEnd[c] = static_cast<int8_t>(b.pads[only.index].endCell);
+                    }
+                    if (only.kind == TriggerKind::Switch) {
+                        loneSwitches |= uint64_t{1} << c;
+                        switchAt[c] = only.index;
+                    }
+                }
+                if (teleportersHere == 1 && !(switchCells >> c & 1)) loneTeleporters |= uint64_t{1} << c;
                 if (!mild) continue;
                 gentle |= uint64_t{1} << c;
                 if (batteriesHere) batteryCells.push_back({uint64_t{1} << c, batteriesHere});
+            }
+        }
+        if (masked) {
+            const auto flips = [](const std::vector<WallAction>& actions) {
+                WallFlip f;
+                for (const WallAction& a : actions) {
+                    const uint64_t bit = uint64_t{1} << a.cell;
+                    f.moved |= bit;
+                    f.raised = a.raise ? f.raised | bit : f.raised & ~bit;
+                }
+                return f;
+            };
+            for (const SwitchPiece& sw : b.switches) {
+                flipOn.push_back(flips(sw.on));
+                flipOff.push_back(flips(sw.off));
             }
         }
         for (auto& n : next) n.assign(b.cells(), -1);
@@ -581,14 +625,17 @@ struct Rules::Slide {
         return hardEntry;
     }
 
-    // On a masked board: the swept units step only into and out of cells whose volumes do nothing to
-    // them but give up their stars.
-    bool MildSweep() {
+    // On a masked board, the cells the swept units step into whose volumes may do more to them than
+    // give up their stars.
+    uint64_t HeardEntries() {
         const uint64_t hard = HardEntry();
-        const uint64_t others = sweptTo & ~playerTo, left = sweptFrom & ~playerFrom;
-        if ((others & hard) || (playerTo & (hard | teleporterCells))) return false;
-        return !(left & switchCells) && !(playerFrom & (switchCells | teleporterCells));
+        return (sweptTo & ~playerTo & hard) | (playerTo & (hard | teleporterCells));
     }
+
+    // And the cells they leave that do something when left: a switch, or for the player a teleporter.
+    uint64_t HeardExits() const { return (sweptFrom & ~playerFrom & switchCells) | (playerFrom & (switchCells | teleporterCells)); }
+
+    bool MildSweep() { return !HeardEntries() && !HeardExits(); }
 
     // No unit steps into or out of a volume (on a masked board, none but the mild): the pass tells
     // nobody anything but the stars.
@@ -680,14 +727,63 @@ struct Rules::Slide {
         return passes;
     }
 
-    // A step on a masked board that nobody hears but the stars: every unit stepped as swept, nobody
-    // was sent or died, and the cells they enter and leave hold only gentle volumes.
+    // A plain step on a masked board, told without the engine's reports: every unit stepped as swept,
+    // nobody was sent or died, and beyond the stars of the cells entered at most one entry and one exit
+    // do anything, which no unit dies of:
+    // - onto a pad alone on its cell, which sends the unit on when its end point is free; sent where only
+    //   pads are, it hears nothing on arrival, and it left nothing that hears it leave;
+    // - onto or off a switch alone on its cell, whose walls fall on no unit standing or stepping there;
+    // - the player onto a teleporter among gentle volumes, uncharged, or off a teleporter.
     bool MildStep() {
-        if (!sent.empty() || !dying.empty() || won || lost || fault || (sweptTo & taken) || !MildSweep()) return false;
+        if (!sent.empty() || !dying.empty() || won || lost || fault || (sweptTo & taken)) return false;
         for (const Mover& m : movers)
             if (!m.stepping || status[m.unit] != Status::Moving) return false;
+        const uint64_t entered = HeardEntries(), left = HeardExits();
+        if ((entered & (entered - 1)) || (left & (left - 1))) return false;
+        // All is known to be this plain before anything changes.
+        int pad = -1, end = -1, into = -1, outOf = -1;
+        const WallFlip *on = nullptr, *off = nullptr;
+        if (entered & lonePads) {
+            pad = std::countr_zero(entered);
+            end = padEnd[pad];
+            if (end >= 0 && (taken >> end & 1)) end = -1;  // the pad sends nothing to a taken cell
+            if (end >= 0 && (left || !(padsOnly >> end & 1))) return false;
+        } else if (entered & loneSwitches) {
+            on = &flipOn[switchAt[std::countr_zero(entered)]];
+        } else if (entered) {
+            // The player onto a teleporter among gentle volumes: it stands inside, lifted only when charged.
+            into = teleporterAt[std::countr_zero(entered)];
+            if (!(entered & playerTo & loneTeleporters) || (entered & HardEntry()) || Charged(into)) return false;
+        }
+        if (left & loneSwitches) off = &flipOff[switchAt[std::countr_zero(left)]];
+        else if (left & loneTeleporters) outOf = teleporterAt[std::countr_zero(left)];
+        else if (left) return false;
+        if ((on || off) && !Harmless((on ? on->moved : 0) | (off ? off->moved : 0), (on ? on->raised : 0) | (off ? off->raised : 0))) return false;
+        // The entries are told first, then the exits.
+        if (on) Flip(*on);
+        if (into >= 0) playerInside[into] = true;
+        if (off) Flip(*off);
+        if (outOf >= 0) playerInside[outOf] = false;
         uint64_t stops = 0;
-        for (const Mover& m : movers) {
+        for (Mover& m : movers) {
+            if (m.to == pad && end >= 0) {
+                const uint8_t u = m.unit;
+                m.stepping = false;
+                status[u] = Status::Resting;
+                s.unit[u] = static_cast<uint16_t>(end);
+                cells[end] = kUnit;
+                stops |= uint64_t{1} << end;
+                if (u == b.player) playerInside.fill(false);
+                // Alone, it is seen at the end point in the next pass; else at once, with the others' exits.
+                if (movers.size() == 1) {
+                    assert(pending.empty());
+                    inside[u] = {m.from, m.to};
+                    pending.push_back({u, m.from, m.to, static_cast<uint16_t>(end)});
+                } else {
+                    inside[u] = {static_cast<uint16_t>(end), kNoCell};
+                }
+                continue;
+            }
             s.stars |= starsAt[m.to];
             inside[m.unit] = {m.to, kNoCell};
             cells[m.to] = kUnit;
@@ -697,6 +793,23 @@ struct Rules::Slide {
         }
         taken |= stops;
         return true;
+    }
+
+    // Whether walls moved in this step, some left raised, fall on no unit standing there or stepping there.
+    bool Harmless(uint64_t moved, uint64_t raised) const {
+        uint64_t standing = 0;
+        for (int u = 0; u < unitCount; ++u)
+            if (status[u] == Status::Resting) standing |= uint64_t{1} << s.unit[u];
+        return !(moved & standing) && !(raised & sweptTo);
+    }
+
+    // A switch's walls moved on a masked board.
+    void Flip(const WallFlip& f) {
+        for (uint64_t bits = f.moved; bits; bits &= bits - 1) {
+            const int c = std::countr_zero(bits);
+            cells[c] = f.raised >> c & 1 ? kBlocked : kFree;
+        }
+        taken = (taken & ~f.moved) | f.raised;
     }
 
     void Step() {
