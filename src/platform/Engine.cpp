@@ -195,6 +195,7 @@ void Engine::Refresh(Component& c) {
     const bool shouldLive = c.enabled_ && c.object_->activeInHierarchy() && !c.destroyed_;
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        if (!c.started_) startsWaiting_ = true;
         if (c.box_) triggers_->Changed();
         c.OnEnable();
     } else if (!shouldLive && c.live_) {
@@ -244,9 +245,11 @@ void Engine::ForEachLive(const std::vector<Listed>& list, Fn&& fn) {
     live_.clear();
 }
 
-// A component leaves the list once started; one that is not live yet waits in it.
+// A component leaves the list once started; one that is not live yet waits in it (a board's pooled
+// effects), and the list is walked again only once some component not started has come alive.
 void Engine::RunStarts() {
-    if (unstarted_.empty()) return;
+    if (unstarted_.empty() || !startsWaiting_) return;
+    startsWaiting_ = false;  // what comes alive during these starts is started in the next step
     ForEachLive(unstarted_, [](Component& c) {
         if (c.live_ && !c.started_) {
             c.started_ = true;

@@ -234,6 +234,7 @@ private:
     int targetFrameRate_ = -1;
     bool quitRequested_ = false;
     bool inStep_ = false;
+    bool startsWaiting_ = false;  // a component not started yet came alive since the last starts
     bool fastForwarding_ = false;
     std::function<bool()> fastForwardMore_;
     int fastForwardFrames_ = 0;

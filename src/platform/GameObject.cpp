@@ -124,11 +124,13 @@ const GameObject::WorldTransform& GameObject::WorkOutWorld() const {
     }
     worldStale_ = false;
     inverseKnown_ = false;
+    if (parent_) parent_->childrenStale_ = false;
     return world_;
 }
 
 // An object whose world is stale is already on the pass's list if it carries a box: the pass reads
-// every box it measures, so a box it holds is never stale without being listed.
+// every box it measures, so a box it holds is never stale without being listed. Children nobody has
+// read since the last change are not visited again (a unit's body, while the unit steps).
 void GameObject::WorldChanged() {
     if (worldStale_) return;
     worldStale_ = true;
@@ -136,6 +138,8 @@ void GameObject::WorldChanged() {
         movedListed_ = true;
         engine_->triggers().Moved(*this);
     }
+    if (childrenStale_) return;
+    childrenStale_ = true;
     for (const auto& child : children_) child->WorldChanged();
 }
 

@@ -156,6 +156,9 @@ private:
     mutable WorldTransform world_;
     mutable bool worldStale_ = true;
     mutable bool inverseKnown_ = false;
+    // Every child is stale (so every descendant is): a change need not visit them. A child works out
+    // its world only through this one's, and clears it then.
+    mutable bool childrenStale_ = false;
     bool movedListed_ = false;  // on the trigger pass's list of objects moved since it last ran
     mutable Quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::string name_;

@@ -78,7 +78,7 @@ struct Triggers::Box {
     bool swept = false;          // the extent is finite, so the box can meet another
     bool trigger = false;        // the collider's isTrigger, read once
     bool keepsSize = false;
-    bool touched = false;        // measured again in this pass
+    uint64_t touchedPass = 0;    // the last pass that measured it again
 };
 
 namespace {
@@ -125,12 +125,16 @@ bool SegmentHits(Vec3 from, Vec3 to, Vec3 reach) {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Where the box stands now: the same sums as BoxCollider's WorldCenter and WorldHalfExtents.
-void Measure(Triggers::Box& box) {
-    const GameObject& o = *box.object;
-    const Vec3 scale = !box.keepsSize ? o.lossyScale() : o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
-    box.center = o.position() + box.localCenter * scale;
+// Where the box stands now, from its object's world position and the scale it takes: the same sums as
+// BoxCollider's WorldCenter and WorldHalfExtents.
+void Measure(Triggers::Box& box, Vec3 position, Vec3 scale) {
+    box.center = position + box.localCenter * scale;
     box.half = glm::abs(box.size * scale) * 0.5f;
+}
+
+Vec3 ScaleOf(const Triggers::Box& box) {
+    const GameObject& o = *box.object;
+    return !box.keepsSize ? o.lossyScale() : o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
 }
 
 void Extend(Triggers::Box& box) {
@@ -211,7 +215,7 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         box.keepsSize = raw->keepsSize();
         box.localCenter = raw->center();
         box.size = raw->size();
-        Measure(box);
+        Measure(box, box.object->position(), ScaleOf(box));
         box.previous = box.center;
     }
     if (!std::is_sorted(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; }))
@@ -220,7 +224,6 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
     auto last = lastBoxes_.begin();  // both lists are in creation order: one walk finds every box's track
     unchanged_ = boxes_.size() == lastBoxes_.size();
     pathed_.clear();
-    touched_.clear();
     // Boxes side by side mostly share a parent (the units of a board): its jumps are counted once.
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0;
@@ -269,47 +272,63 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
 void Triggers::GatherMoved() {
     unchanged_ = true;
     triggersStill_ = true;
-    for (std::size_t i : touched_) boxes_[i].touched = false;
-    touched_.clear();
+    ++passes_;  // a box measured in this pass is marked with it
     looking_.clear();
     std::swap(pathed_, lastPathed_);
     pathed_.clear();
     std::swap(moved_, movedNow_);  // what the dispatch below moves is the next pass's
+    // Objects side by side mostly share a parent (the units of a board): its jumps, id and scale are
+    // read once for the run of them. Nothing moves while the pass measures.
     const GameObject* lastParent = nullptr;
-    uint64_t parentJumps = 0;
+    uint64_t parentJumps = 0, parentId = 0;
+    Vec3 parentScale(1.0f);
     for (GameObject* object : movedNow_) {
         object->movedListed_ = false;
         if (object->passGather_ != gathers_) continue;  // none of its boxes is in the pass
+        const GameObject* parent = object->parent();
+        if (parent != lastParent) {
+            lastParent = parent;
+            parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
+            parentId = parent ? parent->id() : 0;
+            parentScale = parent ? parent->lossyScale() : Vec3(1.0f);
+        }
+        const Vec3 position = object->position();
+        const uint64_t jumps = object->jumpCount() + parentJumps;
         for (uint32_t i = object->passBox_; i != kNoBox; i = boxes_[i].nextOfObject) {
             Box& box = boxes_[i];
+            // Worked out in registers and stored once: the box is not read back while it is written.
             const Vec3 was = box.center, wasHalf = box.half;
-            const uint64_t wasJumps = box.jumps, wasParent = box.parentId;
-            Measure(box);
-            const GameObject* parent = object->parent();
-            if (parent != lastParent) {
-                lastParent = parent;
-                parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
-            }
-            box.jumps = object->jumpCount() + parentJumps;
-            box.parentId = parent ? parent->id() : 0;
-            const bool path = box.jumps == wasJumps && box.parentId == wasParent;
-            box.previous = path ? was : box.center;
-            if (!path || box.center != was || box.half != wasHalf) unchanged_ = false;
-            Extend(box);
-            if (box.previous != box.center) pathed_.push_back(i);
-            box.touched = true;
-            touched_.push_back(i);
-            if (box.trigger)
+            const bool path = jumps == box.jumps && parentId == box.parentId;
+            const Vec3 scale = box.keepsSize ? parentScale : object->lossyScale();
+            const Vec3 center = position + box.localCenter * scale;
+            const Vec3 half = glm::abs(box.size * scale) * 0.5f;
+            const Vec3 previous = path ? was : center;
+            const Vec3 low = glm::min(previous, center) - half, high = glm::max(previous, center) + half;
+            const bool swept = Finite(low) && Finite(high);
+            box.center = center;
+            box.half = half;
+            box.previous = previous;
+            box.low = low;
+            box.high = high;
+            box.swept = swept;
+            box.jumps = jumps;
+            box.parentId = parentId;
+            box.touchedPass = passes_;
+            if (!path || center != was || half != wasHalf) unchanged_ = false;
+            if (previous != center) pathed_.push_back(i);
+            if (box.trigger) {
                 triggersStill_ = false;
-            else if (box.swept && !(indexValid_ && Clear(box)))  // looked at while it is at hand
-                looking_.push_back(i);
+            } else if (swept) {  // looked at while it is at hand
+                const bool clear = indexValid_ && ((box.clearIndex == indexBuilds_ && Within(low, high, box.clearLow, box.clearHigh)) || Clear(box));
+                if (!clear) looking_.push_back(i);
+            }
         }
     }
     movedNow_.clear();
     // A box that swept a path last pass and was not moved since stands where the path ended.
     for (std::size_t i : lastPathed_) {
         Box& box = boxes_[i];
-        if (box.touched) continue;
+        if (box.touchedPass == passes_) continue;
         box.previous = box.center;
         Extend(box);
         if (box.trigger) triggersStill_ = false;
@@ -448,7 +467,7 @@ void Triggers::FindMovedOverlaps() {
     }
     if (!triggersStill_ || !indexValid_) return FindOverlaps();
     for (const PairKey& key : overlaps_)
-        if (!boxes_[IndexOf(key.a)].touched && !boxes_[IndexOf(key.b)].touched) nextOverlaps_.push_back(key);
+        if (boxes_[IndexOf(key.a)].touchedPass != passes_ && boxes_[IndexOf(key.b)].touchedPass != passes_) nextOverlaps_.push_back(key);
     for (std::size_t i : looking_) FindFor(boxes_[i]);
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
     std::sort(crossings_.begin(), crossings_.end());

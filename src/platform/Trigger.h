@@ -118,7 +118,6 @@ private:
     std::vector<GameObject*> moved_, movedNow_;  // objects moved since the last pass; those this pass measures
     std::vector<const GameObject*> forgetting_;
     std::vector<std::size_t> pathed_, lastPathed_;  // boxes that swept a path this pass: they stand still in the next
-    std::vector<std::size_t> touched_;  // boxes measured again this pass
     // The bodies among them not inside a clear region of the index as it stands: the ones to look up,
     // should the triggers stay as indexed (else the whole pass is looked up again).
     std::vector<std::size_t> looking_;
@@ -133,6 +132,7 @@ private:
     bool indexValid_ = false;             // index_ and columns_ hold this pass's triggers
     uint64_t indexBuilds_ = 1;            // a body's clear region holds for the index it was made against
     std::vector<const Box*> near_;
+    uint64_t passes_ = 0;                 // passes that measured only the moved boxes
     uint64_t gathers_ = 0;                // full gathers so far: tells an object's place in boxes_ from an old one
     std::vector<PairKey> nextOverlaps_, crossings_, exits_, entries_, crossed_;
     std::vector<Leave> leaves_;

@@ -26,32 +26,42 @@ struct SequenceItem {
     bool reached = false;               // the timeline has touched this tween
 };
 
+// What a step of a playing tween reads comes first, together; the rest (sequences, rotations, the
+// callback) after it.
 struct TweenState {
+    bool active = true;
+    bool paused = false;
+    bool nested = false;
     bool isSequence = false;
+    bool started = false;        // delay over; start values read
+    bool shown = false;          // the object shows a value of this tween past its start
+    bool completeFired = false;  // inside a sequence: its OnComplete ran in this pass
 
     // What a tween animates. One-axis values live in x; rotations are Euler degrees.
     TweenProperty property = TweenProperty::Position;
     Axis axis = Axis::X;
     RotateMode rotateMode = RotateMode::Shortest;
-    Ref<GameObject> target;
-    Vec3 goal{0.0f};     // the end value, or the offset from the start when relative
-    float given = 0.0f;  // duration, or speed when speed-based
+    Ease ease = Ease::Default;
+    LoopType loopType = LoopType::Restart;
+    bool speedBased = false;
+    bool relative = false;
     bool hasFrom = false;
-    Vec3 from{0.0f};
+    int loops = 1;
+    double elapsed = 0.0;  // delay included, every loop
+    Ref<GameObject> target;
+    float delay = 0.0f;
+    float duration = 0.0f;  // one loop
+    long shownLoop = 0;
 
     // Read when the tween starts.
     Vec3 start{0.0f};
     Vec3 end{0.0f};
+    Vec3 goal{0.0f};     // the end value, or the offset from the start when relative
+    float given = 0.0f;  // duration, or speed when speed-based
+    Vec3 from{0.0f};
     Quat startRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Quat endRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float duration = 0.0f;  // one loop
 
-    Ease ease = Ease::Default;
-    float delay = 0.0f;
-    int loops = 1;
-    LoopType loopType = LoopType::Restart;
-    bool speedBased = false;
-    bool relative = false;
     TweenCallback onComplete;
 
     // The timeline of a sequence and where it stands.
@@ -61,14 +71,6 @@ struct TweenState {
     long passLoop = 0;
     double passTime = 0.0;
 
-    double elapsed = 0.0;  // delay included, every loop
-    bool shown = false;    // the object shows a value of this tween past its start
-    long shownLoop = 0;
-    bool started = false;  // delay over; start values read
-    bool active = true;
-    bool paused = false;
-    bool completeFired = false;  // inside a sequence: its OnComplete ran in this pass
-    bool nested = false;
     std::weak_ptr<TweenState> parent;
 };
 

@@ -285,6 +285,36 @@ TEST_F(EngineTest, WorldTransformSeesEveryChangeAboveAfterARead) {
     EXPECT_EQ(mid.localPosition(), Vec3(100, 0, 0));
 }
 
+// A move does not visit children left unread since the last one; a child read since, or one that
+// joined, must still see every move after it.
+TEST_F(EngineTest, WorldTransformReachesChildrenReadOrAddedSinceTheLastMove) {
+    auto& unit = engine.CreateObject("unit");
+    auto& body = engine.CreateObject("body", &unit);
+    auto& other = engine.CreateObject("other", &unit);
+    auto& leaf = engine.CreateObject("leaf", &body);
+    leaf.SetLocalPosition({0, 1, 0});
+    for (int step = 1; step <= 3; ++step) unit.SetPosition({static_cast<float>(step), 0, 0});  // nothing read between
+    EXPECT_EQ(leaf.position(), Vec3(3, 1, 0));
+    unit.SetPosition({4, 0, 0});  // body was read through leaf, other not
+    EXPECT_EQ(body.position(), Vec3(4, 0, 0));
+    EXPECT_EQ(leaf.position(), Vec3(4, 1, 0));
+    unit.SetPosition({5, 0, 0});
+    EXPECT_EQ(other.position(), Vec3(5, 0, 0));
+    EXPECT_EQ(leaf.position(), Vec3(5, 1, 0));
+
+    auto& late = engine.CreateObject("late", &unit);
+    EXPECT_EQ(late.position(), Vec3(5, 0, 0));
+    unit.SetPosition({6, 0, 0});
+    EXPECT_EQ(late.position(), Vec3(6, 0, 0));
+    auto& elsewhere = engine.CreateObject("elsewhere");
+    elsewhere.SetPosition({0, 0, 9});
+    EXPECT_EQ(elsewhere.position(), Vec3(0, 0, 9));
+    elsewhere.SetParent(&unit, false);  // its local position now lies under the unit
+    unit.SetPosition({7, 0, 0});
+    EXPECT_EQ(elsewhere.position(), Vec3(7, 0, 9));
+    EXPECT_EQ(body.position(), Vec3(7, 0, 0));
+}
+
 struct Keeper : Component {};
 
 TEST_F(EngineTest, SceneChangeKeepsMarkedObjects) {
