@@ -1,7 +1,9 @@
 #include "app/window/WindowServices.h"
 
+#include <filesystem>
 #include <memory>
 
+#include "platform/UserFolders.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/MemoryStore.h"
@@ -18,7 +20,9 @@ bool MakeWindowServices(const PlayOptions& options, EngineServices& services, Wi
     auto display = std::make_unique<SdlDisplay>();
     const WindowSettings window{.width = options.width, .height = options.height, .fullscreen = options.fullscreen, .vsync = options.frameTime <= 0.0f};
     if (!display->Open(window, error)) return false;
-    auto renderer = CreateGlRenderer();
+    // The linked shader programs are kept, so that later starts skip the driver's compiler.
+    const std::filesystem::path cache = GameCacheFolder();
+    auto renderer = CreateGlRenderer({.programFolder = cache.empty() ? "" : (cache / "programs").string()});
     renderer->SetDebugGrid(options.debugGrid);
     auto input = std::make_unique<SdlInput>(*display);
     // The overlay shows each ad and earns or closes it, so the service's simulated viewer stays away.

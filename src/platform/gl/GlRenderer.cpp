@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/FileWrite.h"
+#include "platform/gl/GlUtil.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/ScenePass.h"
 #include "platform/gl/SceneGather.h"
@@ -151,8 +152,9 @@ private:
     bool Ready(Engine& engine) {
         if (created_) return usable_;
         created_ = true;
-        const bool sceneOk = scene_.Create(options_.gles, engine.meshes(), engine.log());
-        const bool uiOk = ui_.Create(options_.gles, options_.fontFolder, engine.log());
+        const gl::ProgramSource programs{.gles = options_.gles, .keptFolder = options_.programFolder};
+        const bool sceneOk = scene_.Create(programs, engine.meshes(), engine.log());
+        const bool uiOk = ui_.Create(programs, options_.fontFolder, engine.log());
         usable_ = sceneOk && uiOk;
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         engine.log().Info(std::string("Renderer: ") + (version ? version : "unknown GL version") + (usable_ ? "" : ", not usable"));

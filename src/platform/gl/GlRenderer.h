@@ -11,6 +11,8 @@ namespace ws {
 struct GlRendererOptions {
     bool gles = false;  // the context is OpenGL ES 3.0: shaders compile as "#version 300 es"
     std::string fontFolder = "/usr/share/fonts/truetype/dejavu";  // DejaVuSans.ttf and DejaVuSans-Bold.ttf
+    // Where the linked shader programs are kept between runs (empty: compiled at every start).
+    std::string programFolder;
 };
 
 // Makes the renderer for the context current now; its GPU resources are made on the first draw and

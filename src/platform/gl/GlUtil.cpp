@@ -3,14 +3,18 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/gl/KeptProgram.h"
 
 namespace ws::gl {
 
 namespace {
 
+const char* VersionLine(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" : "#version 330 core\n";
+}
+
 GLuint Compile(GLenum type, const char* source, bool gles, Log& log, const std::string& what) {
-    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" : "#version 330 core\n";
-    const char* sources[] = {header, source};
+    const char* sources[] = {VersionLine(gles), source};
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
@@ -28,7 +32,7 @@ GLuint Compile(GLenum type, const char* source, bool gles, Log& log, const std::
 
 }  // namespace
 
-GLuint CompileProgram(const char* vertex, const char* fragment, bool gles, Log& log, const char* name) {
+GLuint CompileProgram(const char* vertex, const char* fragment, bool gles, Log& log, const char* name, bool retrievable) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, gles, log, std::string(name) + " vertex");
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, gles, log, std::string(name) + " fragment");
     GLuint program = 0;
@@ -36,6 +40,7 @@ GLuint CompileProgram(const char* vertex, const char* fragment, bool gles, Log& 
         program = glCreateProgram();
         glAttachShader(program, vs);
         glAttachShader(program, fs);
+        if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
         glLinkProgram(program);
         GLint ok = 0;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -49,6 +54,15 @@ GLuint CompileProgram(const char* vertex, const char* fragment, bool gles, Log& 
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
+    return program;
+}
+
+GLuint MakeProgram(const ProgramSource& source, const char* vertex, const char* fragment, Log& log, const char* name) {
+    if (source.keptFolder.empty() || !KeptProgram::Offered()) return CompileProgram(vertex, fragment, source.gles, log, name);
+    const KeptProgram kept(source.keptFolder, {VersionLine(source.gles), vertex, fragment}, name);
+    if (const GLuint program = kept.Load(log)) return program;
+    const GLuint program = CompileProgram(vertex, fragment, source.gles, log, name, true);
+    if (program) kept.Keep(program, log);
     return program;
 }
 

@@ -183,11 +183,11 @@ void PointInstances(std::size_t offset) {
 
 }  // namespace
 
-bool ScenePass::Create(bool gles, MeshLibrary& library, Log& log) {
-    lit_ = CompileProgram(kLitVertex, kLitFragment, gles, log, "lit");
-    depth_ = CompileProgram(kDepthVertex, kDepthFragment, gles, log, "shadow");
-    background_ = CompileProgram(kBackgroundVertex, kBackgroundFragment, gles, log, "background");
-    sprite_ = CompileProgram(kSpriteVertex, kSpriteFragment, gles, log, "particle");
+bool ScenePass::Create(const ProgramSource& programs, MeshLibrary& library, Log& log) {
+    lit_ = MakeProgram(programs, kLitVertex, kLitFragment, log, "lit");
+    depth_ = MakeProgram(programs, kDepthVertex, kDepthFragment, log, "shadow");
+    background_ = MakeProgram(programs, kBackgroundVertex, kBackgroundFragment, log, "background");
+    sprite_ = MakeProgram(programs, kSpriteVertex, kSpriteFragment, log, "particle");
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instances_);
     glGenBuffers(1, &spriteInstances_);

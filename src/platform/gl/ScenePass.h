@@ -11,6 +11,7 @@
 
 #include "platform/Mesh.h"
 #include "platform/Ui.h"
+#include "platform/gl/GlUtil.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/SceneGather.h"
 #include "platform/gl/StillLayer.h"
@@ -24,7 +25,7 @@ namespace ws::gl {
 class ScenePass {
 public:
     // The library gives the particles' quad; the scene's gives every other mesh.
-    bool Create(bool gles, MeshLibrary& library, Log& log);
+    bool Create(const ProgramSource& programs, MeshLibrary& library, Log& log);
     void Destroy();
     // Draws into the framebuffer bound now, of W x H pixels, with the reference frame placed at `frame`.
     void Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,

@@ -104,8 +104,8 @@ std::vector<std::string> Words(const std::string& text) {
 
 }  // namespace
 
-bool UiPass::Create(bool gles, const std::string& fontFolder, Log& log) {
-    program_ = CompileProgram(kVertex, kFragment, gles, log, "interface");
+bool UiPass::Create(const ProgramSource& programs, const std::string& fontFolder, Log& log) {
+    program_ = MakeProgram(programs, kVertex, kFragment, log, "interface");
     font_.Load(fontFolder, log);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);

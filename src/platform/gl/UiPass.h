@@ -9,6 +9,7 @@
 
 #include "platform/Ui.h"
 #include "platform/gl/Font.h"
+#include "platform/gl/GlUtil.h"
 #include "platform/gl/SceneGather.h"
 
 namespace ws {
@@ -22,7 +23,7 @@ inline constexpr Color kLockMark{0.92f, 0.93f, 0.96f, 1.0f};
 
 class UiPass {
 public:
-    bool Create(bool gles, const std::string& fontFolder, Log& log);
+    bool Create(const ProgramSource& programs, const std::string& fontFolder, Log& log);
     void Destroy();
     void Draw(const std::vector<UiItem>& items, const ReferenceViewport& frame, int width, int height);
 
