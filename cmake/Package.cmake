@@ -7,6 +7,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/levels/ DESTINATION share/warpslide/leve
         FILES_MATCHING PATTERN "*.tmj" PATTERN "*.tsj" PATTERN "*.png" PATTERN "catalogue.json"
                        PATTERN "objecttypes.xml" PATTERN "*.tiled-project")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/music/ DESTINATION share/warpslide/assets/music FILES_MATCHING PATTERN "*.mid")
+# The tracks as the build rendered them, which the game streams instead of synthesizing them.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/share/warpslide/music/ DESTINATION share/warpslide/music FILES_MATCHING PATTERN "*.track")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/warpslide.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/warpslide.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/warpslide)

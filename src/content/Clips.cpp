@@ -25,9 +25,12 @@ AudioClipPtr Effect(std::string name, double seconds, sounds::Samples (*recipe)(
 }
 
 // The length is the file's own, up to its end-of-track mark (the loop point); tests hold the two equal.
+// The build renders each track into the data folder's music/ (an installed copy has it too).
 AudioClipPtr Track(std::string name, double seconds) {
     const std::string file = DefaultAssetsFolder() + "/music/" + name + ".mid";
-    return std::make_shared<const AudioClip>(AudioClip{.name = "music-" + name, .length = seconds, .midiFile = file});
+    const DataLookup data = FindDataFolder();
+    const std::string rendered = data.folder.empty() ? std::string() : (std::filesystem::path(data.folder) / "music" / (name + ".track")).string();
+    return std::make_shared<const AudioClip>(AudioClip{.name = "music-" + name, .length = seconds, .midiFile = file, .renderedFile = rendered});
 }
 
 }  // namespace

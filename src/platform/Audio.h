@@ -19,6 +19,9 @@ struct AudioClip {
     int sampleRate = 0;             // of samples
     std::vector<int16_t> samples{}; // mono
     std::string midiFile{};         // path; set for a streamed clip, whose samples are empty
+    // The MIDI track rendered ahead of time (RenderedTrack), streamed in its place when it is there and
+    // was made from that very file; otherwise the backend synthesizes the track as it plays.
+    std::string renderedFile{};
     // Makes the samples the first time a device asks for them, when set: a run without sound, or one
     // that never plays the clip, never pays for them. The length is given beside it.
     std::function<std::vector<int16_t>()> synthesize{};

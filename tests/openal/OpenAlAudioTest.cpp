@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
 
+#include "content/Clips.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -210,6 +212,67 @@ TEST_F(OpenAlAudioTest, StoppedMusicFadesOutWithoutAClick) {
     double lastPeak = 0.0;
     for (std::size_t i = wav.At(silent - 0.005); i < wav.At(silent); ++i) lastPeak = std::max(lastPeak, std::abs(static_cast<double>(wav.mono[i])));
     EXPECT_LT(lastPeak, playing) << "a click at the end";
+}
+
+// The shipped tracks stream from their renderings: the synthesizer is never made, and the music sounds
+// as the synthesizer's own: as loud, with the same peaks, over the first two seconds.
+TEST_F(OpenAlAudioTest, AShippedTrackStreamsFromItsRenderingAndSoundsAsItsSynthesis) {
+    const AudioClipPtr& shipped = content::Clips().music[0];
+    ASSERT_TRUE(std::filesystem::exists(shipped->renderedFile)) << "the build renders " << shipped->renderedFile;
+    AudioClip synthesized = *shipped;
+    synthesized.renderedFile.clear();
+    struct Listened {
+        double rms = 0.0, peak = 0.0;
+        bool synthesizer = false;
+    };
+    const auto listen = [&](AudioClipPtr clip) {
+        Open({});
+        AudioSource& music = Source("Music", std::move(clip));
+        music.loop = true;
+        music.volume = 0.5f;
+        music.Play();
+        for (int waited = 0; waited < 300 && !music.isPlaying(); ++waited) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(2500ms);
+        Listened h;
+        h.synthesizer = audio->music()->synthesizerMade();
+        music.gameObject().Destroy();
+        engine.Step();
+        const test::Wav wav = Heard();
+        const double start = wav.Onset(0.0, 0.005);
+        EXPECT_GE(start, 0.0) << "no music";
+        h.rms = wav.Rms(start, start + 2.0);
+        for (std::size_t i = wav.At(start); i < wav.At(start + 2.0); ++i) h.peak = std::max(h.peak, std::abs(static_cast<double>(wav.mono[i])));
+        return h;
+    };
+    const Listened streamed = listen(shipped), live = listen(std::make_shared<const AudioClip>(synthesized));
+    EXPECT_FALSE(streamed.synthesizer);
+    EXPECT_TRUE(live.synthesizer);
+    ASSERT_GT(live.rms, 0.01);
+    EXPECT_NEAR(20 * std::log10(streamed.rms / live.rms), 0.0, 0.2) << "dB";
+    EXPECT_NEAR(20 * std::log10(streamed.peak / live.peak), 0.0, 0.2) << "dB";
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+}
+
+// A rendering made from another MIDI file (a track changed since the build) is not played for it: one
+// warning, and the synthesizer plays the track as its file now is.
+TEST_F(OpenAlAudioTest, ARenderingOfAnotherMidiFileIsOneWarningAndTheTrackIsSynthesized) {
+    const auto& music = content::Clips().music;
+    AudioClip changed = *music[1];
+    changed.renderedFile = music[0]->renderedFile;
+    AudioSource& source = Source("Music", std::make_shared<const AudioClip>(changed));
+    source.loop = true;
+    for (int i = 0; i < 2; ++i) {
+        source.Play();
+        for (int waited = 0; waited < 300 && !audio->music()->synthesizerMade(); ++waited) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(100ms);
+        engine.Step();
+    }
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(audio->music()->synthesizerMade());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find(music[0]->renderedFile), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("another MIDI file"), std::string::npos) << log.lines()[0].text;
 }
 
 TEST_F(OpenAlAudioTest, WithoutTheSoundFontOneWarningAndNoMusic) {

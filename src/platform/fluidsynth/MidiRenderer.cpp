@@ -236,6 +236,8 @@ int MidiRenderer::presetsHeld() const {
     return count;
 }
 
+int MidiRenderer::tick() const { return player_ ? fluid_player_get_current_tick(player_) : 0; }
+
 bool MidiRenderer::playing() const { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
 
 }  // namespace ws

@@ -38,6 +38,8 @@ public:
     void Render(float* stereo, int frames);
     // A track is started and has not ended.
     bool playing() const;
+    // The started track's position in MIDI ticks: it falls back each time a looping track comes round.
+    int tick() const;
     // Presets the synthesizer holds now.
     int presetsHeld() const;
 

@@ -3,15 +3,22 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <system_error>
 #include <utility>
 
+#include "platform/MidiFile.h"
+#include "platform/RenderedTrack.h"
 #include "platform/fluidsynth/MidiRenderer.h"
 
 namespace ws {
 
 namespace {
 constexpr auto kPoll = std::chrono::milliseconds(10);  // well inside one buffer's 23 ms
+constexpr std::uintmax_t kLargestMidiFile = 4 << 20;  // the game's tracks are a few kilobytes
 std::atomic<int> abandoned{0};
 }  // namespace
 
@@ -51,11 +58,13 @@ MusicStream::~MusicStream() {
 
 int MusicStream::abandonedThreads() { return abandoned; }
 
-void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch, double clipLength) {
+bool MusicStream::synthesizerMade() const { return shared_->synthesizerMade; }
+
+void MusicStream::Play(const std::string& midiFile, const std::string& renderedFile, bool loop, float gain, float pitch, double clipLength) {
     SetGainAndPitch(gain, pitch);
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->wanted = {shared_->wanted.serial + 1, midiFile, loop, true, clipLength};
+        shared_->wanted = {shared_->wanted.serial + 1, midiFile, renderedFile, loop, true, clipLength};
         shared_->failed = false;
     }
     shared_->wake.notify_one();
@@ -65,7 +74,7 @@ void MusicStream::Stop() {
     {
         std::lock_guard lock(shared_->mutex);
         if (!shared_->wanted.play) return;
-        shared_->wanted = {shared_->wanted.serial + 1, {}, false, false, 0.0};
+        shared_->wanted = {shared_->wanted.serial + 1, {}, {}, false, false, 0.0};
     }
     shared_->wake.notify_one();
 }
@@ -138,9 +147,6 @@ void MusicStream::Shared::Run() {
         wake.wait_for(lock, kLongestWaitToLoad, [&] { return quit || begun; });
         if (quit) return;
     }
-    std::string error;
-    std::unique_ptr<MidiRenderer> renderer = MidiRenderer::Create(soundFont, kSampleRate, error);
-    if (!renderer) Warn(error + "; the game goes on without music");
     uint64_t applied = 0;
     for (;;) {
         Request request;
@@ -152,33 +158,90 @@ void MusicStream::Shared::Run() {
         }
         if (request.serial != applied) {
             applied = request.serial;
-            Apply(request, renderer.get());
+            Apply(request);
         }
-        if (request.play && renderer && !failed) Refill(*renderer);
+        if (request.play && (rendered || renderer) && !failed) Refill();
     }
+}
+
+// The synthesizer, made when a track first needs it; null (said once) without a SoundFont.
+MidiRenderer* MusicStream::Shared::Synthesizer() {
+    if (!rendererTried) {
+        rendererTried = true;
+        std::string error;
+        renderer = MidiRenderer::Create(soundFont, kSampleRate, error);
+        if (renderer) synthesizerMade = true;
+        else Warn(error + "; the game goes on without music");
+    }
+    return renderer.get();
+}
+
+// The track rendered ahead of time, when the request loops and its file was made from this very MIDI
+// file (and SoundFont). A file that is there but cannot be used is said once; the synthesizer plays then.
+std::unique_ptr<RenderedTrack> MusicStream::Shared::OpenRendered(const Request& request) {
+    if (!request.loop || request.renderedFile.empty()) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::exists(request.renderedFile, ec)) return nullptr;
+    // The MIDI file is read through as the synthesizer would: one it would refuse is refused by it, with its reason.
+    const std::uintmax_t size = std::filesystem::file_size(request.midiFile, ec);
+    if (ec || size > kLargestMidiFile) return nullptr;
+    std::ifstream in(request.midiFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MidiSummary summary;
+    std::string why;
+    if (bytes.size() != size || !ReadMidi(bytes, summary, why)) return nullptr;
+    if (request.clipLength > 0.0 && summary.firstNote >= request.clipLength) return nullptr;
+    // Without the SoundFont at hand the rendering is still the music the build made.
+    const std::uintmax_t fontBytes = std::filesystem::file_size(soundFont, ec);
+    std::unique_ptr<RenderedTrack> track = RenderedTrack::Open(request.renderedFile, HashBytes(bytes), ec ? 0 : fontBytes, why);
+    if (track && track->sampleRate() != kSampleRate) {
+        why = request.renderedFile + " holds another sample rate";
+        track.reset();
+    }
+    if (!track && unplayable.insert(request.renderedFile).second) Warn(why + "; the track is synthesized instead");
+    return track;
+}
+
+// One piece of what plays into `piece`; false when a rendered track's file fails (said once).
+bool MusicStream::Shared::RenderPiece() {
+    if (!rendered) {
+        renderer->Render(piece.data(), kBufferFrames);
+        return true;
+    }
+    if (rendered->Render(piece.data(), kBufferFrames)) return true;
+    Warn("the rendered track " + renderedPath + " could not be read; no music plays");
+    failed = true;
+    return false;
 }
 
 // Fades out what plays, then starts the wanted track afresh with a full queue, or stops; what was
 // queued is dropped either way.
-void MusicStream::Shared::Apply(const Request& request, MidiRenderer* renderer) {
+void MusicStream::Shared::Apply(const Request& request) {
     FadeOut();
     if (quitting()) return;  // OpenAL may be closing
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);
     SetFade(1.0f);
-    if (!request.play || !renderer) {
-        if (renderer) renderer->Stop();
-        if (request.play) failed = true;  // no SoundFont: already said once
-        return;
-    }
-    std::string error;
-    if (!renderer->Start(request.midiFile, request.loop, request.clipLength, error)) {
-        if (unplayable.insert(request.midiFile).second) Warn(error + "; no music plays");  // once a file
-        failed = true;
-        return;
+    rendered.reset();
+    if (renderer) renderer->Stop();
+    if (!request.play) return;
+    rendered = OpenRendered(request);
+    renderedPath = rendered ? request.renderedFile : std::string();
+    if (!rendered) {
+        MidiRenderer* synthesizer = Synthesizer();
+        if (!synthesizer) {
+            failed = true;  // no SoundFont: already said once
+            return;
+        }
+        std::string error;
+        if (!synthesizer->Start(request.midiFile, request.loop, request.clipLength, error)) {
+            if (unplayable.insert(request.midiFile).second) Warn(error + "; no music plays");  // once a file
+            failed = true;
+            return;
+        }
     }
     for (ALuint buffer : buffers) {
-        renderer->Render(piece.data(), kBufferFrames);
+        if (!RenderPiece()) return;
         if (quitting()) return;  // OpenAL may be closing
         alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
         alSourceQueueBuffers(source, 1, &buffer);
@@ -187,16 +250,16 @@ void MusicStream::Shared::Apply(const Request& request, MidiRenderer* renderer) 
 }
 
 // Renders a fresh piece into every buffer that has been heard and queues it again. A track that does
-// not loop ends once its notes have died away and the queue has run dry.
-void MusicStream::Shared::Refill(MidiRenderer& renderer) {
+// not loop ends once its notes have died away and the queue has run dry; a rendered one loops for ever.
+void MusicStream::Shared::Refill() {
     ALint processed = 0, queued = 0, state = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    const bool more = renderer.playing();
+    const bool more = rendered || renderer->playing();
     for (; processed > 0; --processed) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
         if (!more) continue;  // the track is over: let the queue drain
-        renderer.Render(piece.data(), kBufferFrames);
+        if (!RenderPiece()) return;
         if (quitting()) return;  // OpenAL may be closing
         alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
         alSourceQueueBuffers(source, 1, &buffer);

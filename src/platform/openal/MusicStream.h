@@ -1,7 +1,8 @@
-// Music through OpenAL: a thread of its own renders the playing MIDI track in small pieces and keeps an
-// OpenAL source's queue of buffers full, so the music never waits for a slow frame. The SoundFont is
-// loaded on that thread too, so the first frame does not wait for it. Closing never waits long for the
-// thread: one caught inside the synthesizer is left behind, and the game still quits.
+// Music through OpenAL: a thread of its own keeps an OpenAL source's queue of buffers full, so the music
+// never waits for a slow frame. A looping track the build rendered ahead of time is read from its file
+// a piece at a time; any other track is rendered from its MIDI file by the synthesizer, which is made
+// (and its SoundFont loaded, on that thread) only when such a track first plays. Closing never waits
+// long for the thread: one caught inside the synthesizer is left behind, and the game still quits.
 #pragma once
 
 #include <AL/al.h>
@@ -20,6 +21,7 @@
 namespace ws {
 
 class MidiRenderer;
+class RenderedTrack;
 
 class MusicStream {
 public:
@@ -44,8 +46,8 @@ public:
     MusicStream& operator=(const MusicStream&) = delete;
 
     // From the start of the track; replaces what played. A track silent for all of `clipLength` seconds
-    // (0: any length) does not play.
-    void Play(const std::string& midiFile, bool loop, float gain, float pitch, double clipLength = 0.0);
+    // (0: any length) does not play. A looping track streams from `renderedFile` when that holds it.
+    void Play(const std::string& midiFile, const std::string& renderedFile, bool loop, float gain, float pitch, double clipLength = 0.0);
     void Stop();
     void SetGainAndPitch(float gain, float pitch);
     // The first frame is drawn: the SoundFont may load now.
@@ -56,11 +58,14 @@ public:
     std::vector<std::string> TakeWarnings();
     // Whether closing had to leave the thread behind (for tests).
     static int abandonedThreads();
+    // Whether the synthesizer has been made, for tests: a rendered track plays without it.
+    bool synthesizerMade() const;
 
 private:
     struct Request {
         uint64_t serial = 0;  // a new serial: start afresh
         std::string midiFile;
+        std::string renderedFile;
         bool loop = false;
         bool play = false;
         double clipLength = 0.0;
@@ -72,6 +77,12 @@ private:
         std::array<ALuint, kBuffers> buffers{};
         std::vector<float> piece;
         std::set<std::string> unplayable;  // files already reported; the stream's thread only
+        // The stream's thread only: the synthesizer, once a track needed it, and the rendered track playing.
+        std::unique_ptr<MidiRenderer> renderer;
+        bool rendererTried = false;
+        std::unique_ptr<RenderedTrack> rendered;
+        std::string renderedPath;
+        std::atomic<bool> synthesizerMade{false};
 
         mutable std::mutex mutex;
         std::condition_variable wake;
@@ -92,8 +103,11 @@ private:
         void FadeOut();
 
         void Run();
-        void Apply(const Request& request, MidiRenderer* renderer);
-        void Refill(MidiRenderer& renderer);
+        void Apply(const Request& request);
+        void Refill();
+        bool RenderPiece();
+        MidiRenderer* Synthesizer();
+        std::unique_ptr<RenderedTrack> OpenRendered(const Request& request);
         void Warn(std::string text);
         bool quitting();
     };

@@ -189,7 +189,7 @@ void OpenAlAudio::Play(AudioSource& source) {
         if (!music_) return;
         musicOwner_ = source.weak_from_this();  // one music stream: the latest to play it has it
         musicKey_ = &source;
-        music_->Play(clip->midiFile, source.loop, source.volume, source.pitch, clip->length);
+        music_->Play(clip->midiFile, clip->renderedFile, source.loop, source.volume, source.pitch, clip->length);
         return;
     }
     if (clip->sampleRate <= 0 || voices_.empty()) return;

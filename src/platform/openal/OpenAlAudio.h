@@ -71,6 +71,8 @@ public:
     void SetPaused(bool paused) override;
 
     int busyVoices() const;
+    // The music stream; null when the device cannot play it.
+    const MusicStream* music() const { return music_.get(); }
 
 private:
     struct Voice {

@@ -60,7 +60,7 @@ MusicStream::MusicStream(std::string) {}
 
 MusicStream::~MusicStream() { PageMusicStop(); }
 
-void MusicStream::Play(const std::string& midiFile, bool loop, float gain, float pitch, double) {
+void MusicStream::Play(const std::string& midiFile, const std::string&, bool loop, float gain, float pitch, double) {
     // "…/music/drift.mid" is "music/drift.ogg" beside the page.
     const std::string url = "music/" + std::filesystem::path(midiFile).stem().string() + ".ogg";
     PageMusicPlay(url.c_str(), loop ? 1 : 0, gain * kLevel, pitch);
