@@ -87,10 +87,19 @@ void Packer::Unpack(const uint64_t* in, State& s) const {
 }
 
 StateSet::StateSet(int words, std::size_t expected) : words_(words) {
-    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(1024, expected * 2));
+    Size(std::bit_ceil(std::max<std::size_t>(1024, expected * 2)));
+    keys_.reserve(expected * static_cast<std::size_t>(words_));
+}
+
+void StateSet::Size(std::size_t slots) {
     slots_.assign(slots, 0);
     mask_ = slots - 1;
-    keys_.reserve(expected * static_cast<std::size_t>(words_));
+    // At most half the slots are filled, so an index + 1 needs no more bits than a slot's number.
+    indexBits_ = std::min(32, static_cast<int>(std::bit_width(slots)) - 1);
+}
+
+uint32_t StateSet::Tag(uint64_t hash) const {
+    return indexBits_ >= 32 ? 0 : static_cast<uint32_t>(hash >> (32 + indexBits_)) << indexBits_;
 }
 
 uint64_t StateSet::Hash(const uint64_t* key) const {
@@ -108,17 +117,21 @@ uint64_t StateSet::Hash(const uint64_t* key) const {
     return h;
 }
 
+// A slot holds a state's index + 1 in its low bits and, in the bits the index does not need yet, the top
+// of the state's hash: most states met on the way to a slot are passed over without reading their keys.
 std::pair<uint32_t, bool> StateSet::Insert(const uint64_t* key) {
+    const uint64_t hash = Hash(key);
+    const uint32_t tag = Tag(hash), indexMask = ~uint32_t{0} >> (32 - indexBits_);
     if (words_ == 1) {
-        for (uint64_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+        for (uint64_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
             const uint32_t entry = slots_[slot];
             if (entry == 0) {
                 keys_.push_back(key[0]);
-                slots_[slot] = ++count_;
+                slots_[slot] = ++count_ | tag;
                 if (count_ * 2 > slots_.size()) Grow();
                 return {count_ - 1, true};
             }
-            if (keys_[entry - 1] == key[0]) return {entry - 1, false};
+            if ((entry & ~indexMask) == tag && keys_[(entry & indexMask) - 1] == key[0]) return {(entry & indexMask) - 1, false};
         }
     }
     const auto same = [&](const uint64_t* other) {
@@ -126,25 +139,25 @@ std::pair<uint32_t, bool> StateSet::Insert(const uint64_t* key) {
             if (other[i] != key[i]) return false;
         return true;
     };
-    for (uint64_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+    for (uint64_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
         const uint32_t entry = slots_[slot];
         if (entry == 0) {
             keys_.insert(keys_.end(), key, key + words_);
-            slots_[slot] = ++count_;
+            slots_[slot] = ++count_ | tag;
             if (count_ * 2 > slots_.size()) Grow();
             return {count_ - 1, true};
         }
-        if (same(At(entry - 1))) return {entry - 1, false};
+        if ((entry & ~indexMask) == tag && same(At((entry & indexMask) - 1))) return {(entry & indexMask) - 1, false};
     }
 }
 
 void StateSet::Grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    mask_ = slots_.size() - 1;
+    Size(slots_.size() * 2);
     for (uint32_t i = 0; i < count_; ++i) {
-        uint64_t slot = Hash(At(i)) & mask_;
+        const uint64_t hash = Hash(At(i));
+        uint64_t slot = hash & mask_;
         while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-        slots_[slot] = i + 1;
+        slots_[slot] = (i + 1) | Tag(hash);
     }
 }
 

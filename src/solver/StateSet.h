@@ -39,13 +39,16 @@ public:
 
 private:
     uint64_t Hash(const uint64_t* key) const;
+    uint32_t Tag(uint64_t hash) const;
+    void Size(std::size_t slots);
     void Grow();
 
     int words_;
     uint32_t count_ = 0;
     std::vector<uint64_t> keys_;
-    std::vector<uint32_t> slots_;  // index + 1 of a state, 0 for none
+    std::vector<uint32_t> slots_;  // index + 1 of a state and its tag, 0 for none
     uint64_t mask_ = 0;
+    int indexBits_ = 32;  // the low bits of a slot that hold the index
 };
 
 }  // namespace ws::solver
