@@ -26,6 +26,28 @@ struct Mover {
     bool stepping;  // false once a pad or the teleporter took the unit over
 };
 
+// A list of at most N kept in place, for what a pass holds one of per unit at most.
+template <typename T, std::size_t N>
+class Few {
+public:
+    void push_back(const T& item) {
+        assert(size_ < N);
+        items_[size_++] = item;
+    }
+    void clear() { size_ = 0; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    T* begin() { return items_.data(); }
+    T* end() { return items_.data() + size_; }
+    const T* begin() const { return items_.data(); }
+    const T* end() const { return items_.data() + size_; }
+
+private:
+    std::array<T, N> items_;
+    std::size_t size_ = 0;
+};
+
 // A unit a pad sent on: the engine sees it at the end point one frame later, leaving the volumes of the
 // cell it came from and of the pad.
 struct Sent {
@@ -67,7 +89,7 @@ struct Rules::Slide {
     std::array<std::array<uint16_t, 2>, kMaxUnits> inside{};  // the cells whose volumes hold each unit
     std::array<bool, 8> playerInside{};
     bool won = false, lost = false, fault = false;
-    std::vector<Mover> movers;
+    Few<Mover, kMaxUnits> movers;
     std::vector<Sent> sent, pending;
     std::vector<Event> dying, leaving;  // the volumes units died in, told at the engine's next trigger pass
     std::vector<Event> events;
@@ -202,7 +224,6 @@ struct Rules::Slide {
                 if (x + 1 < b.width) next[static_cast<int>(Swipe::Right)][c] = b.Cell(x + 1, y);
             }
         }
-        movers.reserve(kMaxUnits);
         sent.reserve(kMaxUnits);
         pending.reserve(kMaxUnits);
         dying.reserve(16);
