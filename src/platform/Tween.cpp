@@ -230,10 +230,9 @@ void RewindState(TweenState& s) {
 
 bool Render(TweenState& s, double e, bool fire);
 
-// Shows the tween at elapsed time e; true once e reaches its end.
-bool RenderTween(TweenState& s, double e) {
-    GameObject* o = s.target.get();
-    if (!o) return false;
+// Shows the tween on its live target at elapsed time e; true once e reaches its end.
+bool RenderTweenOn(TweenState& s, GameObject& target, double e) {
+    GameObject* o = &target;
     if (e + kTimeSlack < s.delay) {
         if (s.shown) ApplyProgress(s, *o, 0.0f, Motion::Continuous);  // played back into its delay
         s.shown = false;
@@ -347,6 +346,11 @@ bool RenderSequence(TweenState& s, double e, bool fire) {
     const bool backward = s.loopType == LoopType::Yoyo && loop % 2 == 1;
     if (!ScrubTo(s, backward ? d - local : local, fire)) return false;
     return reachedEnd;
+}
+
+bool RenderTween(TweenState& s, double e) {
+    GameObject* o = s.target.get();
+    return o && RenderTweenOn(s, *o, e);
 }
 
 bool Render(TweenState& s, double e, bool fire) { return s.isSequence ? RenderSequence(s, e, fire) : RenderTween(s, e); }
@@ -765,12 +769,15 @@ void Tweens::Advance(float dt) {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         TweenState* const s = tweens_[i].get();
         if (!s->active || s->nested || s->paused) continue;
-        if (!TargetsAlive(*s)) {
+        // A lone tween (a unit's step, a star's turn) looks its target up once.
+        GameObject* const target = s->isSequence ? nullptr : s->target.get();
+        if (s->isSequence ? !TargetsAlive(*s) : !target) {
             Deactivate(*s);
             continue;
         }
         s->elapsed += dt;
-        if (Render(*s, s->elapsed, true) && s->active) {
+        const bool done = target ? RenderTweenOn(*s, *target, s->elapsed) : RenderSequence(*s, s->elapsed, true);
+        if (done && s->active) {
             Deactivate(*s);
             if (s->onComplete) {
                 // Run from a local, so that a callback setting a new one does not destroy itself; it
