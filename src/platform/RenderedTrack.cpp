@@ -20,7 +20,6 @@ constexpr std::array<char, 8> kMagic{'W', 'S', 'T', 'R', 'A', 'C', 'K', '1'};
 constexpr std::size_t kHeaderBytes = 64;
 constexpr int kChannels = 2;
 constexpr std::size_t kFrameBytes = kChannels * sizeof(int16_t);
-constexpr std::size_t kPieceFrames = 1024;  // read at a time
 
 void Put(std::string& to, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) to.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -97,7 +96,6 @@ std::unique_ptr<RenderedTrack> RenderedTrack::Open(const std::string& path, uint
     }
     t->inIntro_ = t->introFrames_ > 0;
     t->at_ = t->inIntro_ ? 0 : t->enterFrame_;
-    t->piece_.resize(kPieceFrames * kChannels);
     return t;
 }
 
@@ -105,35 +103,30 @@ RenderedTrack::~RenderedTrack() {
     if (fd_ >= 0) close(fd_);
 }
 
+// The file's frames [frame, frame + frames) into `to`, in this machine's byte order.
 bool RenderedTrack::Read(uint64_t frame, int16_t* to, std::size_t frames) {
     const std::size_t bytes = frames * kFrameBytes;
     const off_t offset = static_cast<off_t>(kHeaderBytes + frame * kFrameBytes);
+    auto* raw = reinterpret_cast<unsigned char*>(to);
     std::size_t done = 0;
     while (done < bytes) {
-        const ssize_t n = pread(fd_, reinterpret_cast<char*>(to) + done, bytes - done, offset + static_cast<off_t>(done));
+        const ssize_t n = pread(fd_, raw + done, bytes - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
+    for (std::size_t i = 0; i < frames * kChannels; ++i) to[i] = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     return true;
 }
 
-bool RenderedTrack::Render(float* stereo, int frames) {
+bool RenderedTrack::Render(int16_t* stereo, int frames) {
     bool ok = true;
     std::size_t left = frames > 0 ? static_cast<std::size_t>(frames) : 0;
     while (left > 0) {
         const uint64_t end = inIntro_ ? introFrames_ : loopFrames_;
-        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>({left, end - at_, kPieceFrames}));
-        const uint64_t fileFrame = inIntro_ ? at_ : introFrames_ + at_;
-        if (ok && Read(fileFrame, piece_.data(), n)) {
-            for (std::size_t i = 0; i < n * kChannels; ++i) {
-                const auto* b = reinterpret_cast<const unsigned char*>(&piece_[i]);
-                stereo[i] = static_cast<float>(static_cast<int16_t>(b[0] | (b[1] << 8))) / 32768.0f;
-            }
-        } else {
-            ok = false;
-            std::fill_n(stereo, n * kChannels, 0.0f);
-        }
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, end - at_));
+        ok = ok && Read(inIntro_ ? at_ : introFrames_ + at_, stereo, n);
+        if (!ok) std::fill_n(stereo, n * kChannels, int16_t{0});
         stereo += n * kChannels;
         left -= n;
         at_ += n;

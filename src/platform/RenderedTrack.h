@@ -39,9 +39,9 @@ public:
     RenderedTrack(const RenderedTrack&) = delete;
     RenderedTrack& operator=(const RenderedTrack&) = delete;
 
-    // Fills `frames` interleaved stereo frames: the intro, then the loop for ever. False (the rest
-    // silent) when the file could not be read, cut short since it was opened, say.
-    bool Render(float* stereo, int frames);
+    // Fills `frames` interleaved 16-bit stereo frames: the intro, then the loop for ever. False (the
+    // rest silent) when the file could not be read, cut short since it was opened, say.
+    bool Render(int16_t* stereo, int frames);
     int sampleRate() const { return sampleRate_; }
 
 private:
@@ -53,7 +53,6 @@ private:
     uint64_t introFrames_ = 0, loopFrames_ = 0, enterFrame_ = 0;
     uint64_t at_ = 0;      // the next frame: of the intro while inIntro_, else of the loop
     bool inIntro_ = true;
-    std::vector<int16_t> piece_;
 };
 
 }  // namespace ws

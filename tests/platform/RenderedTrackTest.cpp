@@ -45,11 +45,11 @@ protected:
 // The left channel of what plays, in pieces of `piece` frames.
 std::vector<int> Heard(RenderedTrack& track, int frames, int piece) {
     std::vector<int> left;
-    std::vector<float> buffer(2 * static_cast<std::size_t>(piece));
+    std::vector<int16_t> buffer(2 * static_cast<std::size_t>(piece));
     for (int done = 0; done < frames; done += piece) {
         EXPECT_TRUE(track.Render(buffer.data(), piece));
         for (int k = 0; k < piece; ++k) {
-            left.push_back(static_cast<int>(buffer[2 * k] * 32768.0f));
+            left.push_back(buffer[2 * k]);
             EXPECT_EQ(buffer[2 * k + 1], -buffer[2 * k]);
         }
     }
@@ -117,10 +117,10 @@ TEST_F(RenderedTrackTest, AFileCutShortWhilePlayingGoesSilentAndSaysSo) {
     auto track = RenderedTrack::Open(path, HashBytes("track"), 1234, why);
     ASSERT_TRUE(track) << why;
     fs::resize_file(path, 64 + 4 * 50);
-    std::vector<float> buffer(2 * 80, 1.0f);
+    std::vector<int16_t> buffer(2 * 80, 1);
     EXPECT_TRUE(track->Render(buffer.data(), 40));
     EXPECT_FALSE(track->Render(buffer.data(), 80));
-    EXPECT_EQ(buffer[2 * 79], 0.0f);
+    EXPECT_EQ(buffer[2 * 79], 0);
 }
 
 TEST_F(RenderedTrackTest, ATrackWithoutALoopOrEnteringOutsideItIsNotWritten) {

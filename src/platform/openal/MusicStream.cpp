@@ -24,7 +24,6 @@ std::atomic<int> abandoned{0};
 
 MusicStream::MusicStream(std::string soundFont) : shared_(std::make_shared<Shared>()) {
     shared_->soundFont = std::move(soundFont);
-    shared_->piece.resize(2 * kBufferFrames);
     alGenSources(1, &shared_->source);
     alGenBuffers(kBuffers, shared_->buffers.data());
     alSourcei(shared_->source, AL_SOURCE_RELATIVE, AL_TRUE);  // music is heard as it is, not from a place
@@ -202,16 +201,26 @@ std::unique_ptr<RenderedTrack> MusicStream::Shared::OpenRendered(const Request& 
     return track;
 }
 
-// One piece of what plays into `piece`; false when a rendered track's file fails (said once).
-bool MusicStream::Shared::RenderPiece() {
-    if (!rendered) {
+// One piece of what plays into `buffer`: a rendered track's 16-bit frames as its file holds them, the
+// synthesizer's as floats. False when a rendered track's file fails (said once), or OpenAL may be closing.
+bool MusicStream::Shared::QueuePiece(ALuint buffer) {
+    if (rendered) {
+        samples.resize(2 * kBufferFrames);
+        if (!rendered->Render(samples.data(), kBufferFrames)) {
+            Warn("the rendered track " + renderedPath + " could not be read; no music plays");
+            failed = true;
+            return false;
+        }
+        if (quitting()) return false;
+        alBufferData(buffer, AL_FORMAT_STEREO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)), kSampleRate);
+    } else {
+        piece.resize(2 * kBufferFrames);
         renderer->Render(piece.data(), kBufferFrames);
-        return true;
+        if (quitting()) return false;
+        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
     }
-    if (rendered->Render(piece.data(), kBufferFrames)) return true;
-    Warn("the rendered track " + renderedPath + " could not be read; no music plays");
-    failed = true;
-    return false;
+    alSourceQueueBuffers(source, 1, &buffer);
+    return true;
 }
 
 // Fades out what plays, then starts the wanted track afresh with a full queue, or stops; what was
@@ -240,12 +249,8 @@ void MusicStream::Shared::Apply(const Request& request) {
             return;
         }
     }
-    for (ALuint buffer : buffers) {
-        if (!RenderPiece()) return;
-        if (quitting()) return;  // OpenAL may be closing
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
-        alSourceQueueBuffers(source, 1, &buffer);
-    }
+    for (ALuint buffer : buffers)
+        if (!QueuePiece(buffer)) return;
     alSourcePlay(source);
 }
 
@@ -259,10 +264,7 @@ void MusicStream::Shared::Refill() {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
         if (!more) continue;  // the track is over: let the queue drain
-        if (!RenderPiece()) return;
-        if (quitting()) return;  // OpenAL may be closing
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(float)), kSampleRate);
-        alSourceQueueBuffers(source, 1, &buffer);
+        if (!QueuePiece(buffer)) return;
     }
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(source, AL_SOURCE_STATE, &state);

@@ -75,7 +75,8 @@ private:
         std::string soundFont;
         ALuint source = 0;
         std::array<ALuint, kBuffers> buffers{};
-        std::vector<float> piece;
+        std::vector<float> piece;        // the synthesizer's, once it plays
+        std::vector<int16_t> samples;    // a rendered track's
         std::set<std::string> unplayable;  // files already reported; the stream's thread only
         // The stream's thread only: the synthesizer, once a track needed it, and the rendered track playing.
         std::unique_ptr<MidiRenderer> renderer;
@@ -105,7 +106,7 @@ private:
         void Run();
         void Apply(const Request& request);
         void Refill();
-        bool RenderPiece();
+        bool QueuePiece(ALuint buffer);
         MidiRenderer* Synthesizer();
         std::unique_ptr<RenderedTrack> OpenRendered(const Request& request);
         void Warn(std::string text);
