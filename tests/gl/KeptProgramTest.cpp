@@ -21,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The renderer's programs: the lit one draws the shadow map too, and the particles' one the background.
+constexpr const char* kPrograms[] = {"lit", "particle", "interface"};
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -83,8 +86,8 @@ TEST_F(KeptProgramTest, LoadedProgramsDrawTheSamePictureAsCompiledOnes) {
     LogCapture capture(game->engine().log());
     EXPECT_EQ(Draw(folder_), compiled);  // compiles, then keeps
     const auto kept = Kept();
-    ASSERT_EQ(kept.size(), 5u);
-    for (const char* program : {"lit", "shadow", "background", "particle", "interface"}) EXPECT_FALSE(KeptFile(program).empty()) << program;
+    ASSERT_EQ(kept.size(), std::size(kPrograms));
+    for (const char* program : kPrograms) EXPECT_FALSE(KeptFile(program).empty()) << program;
     EXPECT_EQ(Draw(folder_), compiled);  // loads
     EXPECT_EQ(Kept(), kept) << "a loaded program is not written again";
     EXPECT_EQ(Warnings(capture), 0);
@@ -133,7 +136,7 @@ TEST_F(KeptProgramTest, KeepingAProgramRemovesItsOlderFilesOnly) {
     EXPECT_EQ(Draw(folder_), compiled);
     EXPECT_FALSE(fs::exists(folder_ / "lit-0123456789abcdef.program"));
     EXPECT_TRUE(fs::exists(folder_ / "lit-notes.txt"));
-    EXPECT_EQ(Kept().size(), 6u);
+    EXPECT_EQ(Kept().size(), std::size(kPrograms) + 1);
 }
 
 TEST_F(KeptProgramTest, AFolderThatCannotBeMadeOnlyCostsTheCompile) {

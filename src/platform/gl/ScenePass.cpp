@@ -92,39 +92,6 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0); }
-)";
-
-const char* kDepthFragment = R"(
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
-const char* kBackgroundVertex = R"(
-uniform float uFlip;  // -1: drawn upside down
-out float vHeight;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vHeight = corner.y * 0.5;
-    gl_Position = vec4(corner.x * 2.0 - 1.0, (corner.y * 2.0 - 1.0) * uFlip, 0.0, 1.0);
-}
-)";
-
-const char* kBackgroundFragment = R"(
-uniform vec4 uTop;
-uniform vec4 uBottom;
-in float vHeight;
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight)); }
-)";
-
 const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 aCentreSize;
@@ -142,12 +109,21 @@ void main() {
 }
 )";
 
+// The background's gradient is a sprite too, spanning the whole frame: one program fewer spares the
+// driver's copies of it (about half a megabyte on Mesa).
 const char* kSpriteFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
-uniform float uGlow;  // 1: a particle's bright core; 0: a shadow blob, flat in its colour
+uniform float uGlow;  // 1: a particle's bright core; 0: a shadow blob, flat in its colour; -1: the background
+uniform vec4 uTop;
+uniform vec4 uBottom;
 layout(location = 0) out vec4 fragColor;
 void main() {
+    if (uGlow < -0.5) {
+        // From the bottom of the frame to its top the gradient runs the first half of the smooth step.
+        fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vLocal.y * 0.25 + 0.25));
+        return;
+    }
     float d = length(vLocal);
     float a = (1.0 - smoothstep(0.35, 1.0, d)) * vColor.a;
     if (a <= 0.0) discard;
@@ -185,10 +161,7 @@ void PointInstances(std::size_t offset) {
 
 bool ScenePass::Create(const ProgramSource& programs, MeshLibrary& library, Log& log) {
     lit_ = MakeProgram(programs, kLitVertex, kLitFragment, log, "lit");
-    depth_ = MakeProgram(programs, kDepthVertex, kDepthFragment, log, "shadow");
-    background_ = MakeProgram(programs, kBackgroundVertex, kBackgroundFragment, log, "background");
     sprite_ = MakeProgram(programs, kSpriteVertex, kSpriteFragment, log, "particle");
-    glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instances_);
     glGenBuffers(1, &spriteInstances_);
 
@@ -228,7 +201,7 @@ bool ScenePass::Create(const ProgramSource& programs, MeshLibrary& library, Log&
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), reinterpret_cast<const void*>(4 * sizeof(float)));
     glVertexAttribDivisor(7, 1);
     glBindVertexArray(0);
-    return lit_ && depth_ && background_ && sprite_;
+    return lit_ && sprite_;
 }
 
 void ScenePass::Destroy() {
@@ -238,8 +211,7 @@ void ScenePass::Destroy() {
         glDeleteBuffers(1, &s.indices);
     }
     shapes_.clear();
-    for (GLuint p : {lit_, depth_, background_, sprite_}) glDeleteProgram(p);
-    glDeleteVertexArrays(1, &emptyVao_);
+    for (GLuint p : {lit_, sprite_}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &instances_);
     glDeleteBuffers(1, &spriteInstances_);
@@ -354,9 +326,15 @@ void ScenePass::DrawShadowMap(const FrameScene& scene, const glm::mat4& lightVie
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depth_);
-    Uniform(depth_, "uViewProjection", lightViewProjection);
+    // The lit program draws the map too: with no colour to write the driver keeps only its depth, and
+    // one program fewer spares the driver's copies of it (about half a megabyte on Mesa).
+    glUseProgram(lit_);
+    Uniform(lit_, "uViewProjection", lightViewProjection);
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);  // the map is the target here, never a source
     DrawShapes(scene, log, Part::Casters);
+    glUniform1f(glGetUniformLocation(lit_, "uUnlit"), 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -365,12 +343,14 @@ void ScenePass::DrawBackground(const Camera* camera, bool upsideDown) {
     const Camera& c = camera ? *camera : fallback;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(background_);
-    Uniform(background_, "uTop", c.backgroundTop);
-    Uniform(background_, "uBottom", c.backgroundBottom);
-    glUniform1f(glGetUniformLocation(background_, "uFlip"), upsideDown ? -1.0f : 1.0f);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(sprite_);
+    Uniform(sprite_, "uTop", c.backgroundTop);
+    Uniform(sprite_, "uBottom", c.backgroundBottom);
+    Uniform(sprite_, "uViewProjection", glm::mat4(1.0f));
+    glBindVertexArray(spriteVao_);
+    const ParticleSprite frame{Vec3(0.0f), 2.0f, Color{}};  // the quad spans -1 to 1: the whole frame
+    backdrop_.assign(1, frame);
+    DrawSpriteRun(backdrop_, Vec3(1, 0, 0), Vec3(0, upsideDown ? -1.0f : 1.0f, 0), -1.0f);
     glBindVertexArray(0);
 }
 

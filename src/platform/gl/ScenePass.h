@@ -64,8 +64,8 @@ private:
     void DrawSprites(const std::vector<ParticleSprite>& sprites, const glm::mat4& view, const glm::mat4& viewProjection);
     void DrawSpriteRun(const std::vector<ParticleSprite>& sprites, Vec3 right, Vec3 up, float glow);
 
-    GLuint lit_ = 0, depth_ = 0, background_ = 0, sprite_ = 0;
-    GLuint emptyVao_ = 0, spriteVao_ = 0, quad_ = 0;
+    GLuint lit_ = 0, sprite_ = 0;
+    GLuint spriteVao_ = 0, quad_ = 0;
     GLuint instances_ = 0, spriteInstances_ = 0;
     std::size_t instanceBytes_ = 0, spriteBytes_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
@@ -77,6 +77,7 @@ private:
     std::vector<glm::mat4> drawnCasterKey_, casterKey_;
     bool shadowDrawn_ = false;
     std::vector<ParticleSprite> blobs_;  // this frame's shadow blobs
+    std::vector<ParticleSprite> backdrop_;  // the background, one sprite over the frame
     // The still layer is drawn once its key has stayed the same for a frame, and copied in while it does.
     StillLayer still_;
     std::vector<float> stillKey_, shownStillKey_;
