@@ -69,7 +69,7 @@ bool FontAtlas::Load(const std::string& folder, Log& log) {
 
 const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     if (auto it = baked_.find({bold, pixels}); it != baked_.end()) return it->second;
-    const int width = pixels > 96 ? 2048 : pixels > 48 ? 1024 : 512;  // room for the Latin-1 letters too
+    const int width = pixels > 48 ? 1024 : 512;  // room for the Latin-1 letters too; larger sizes take more rows
     std::vector<unsigned char> scratch;
     Baked b;
     int rows = 0, bakeHeight = 0;

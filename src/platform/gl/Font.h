@@ -28,7 +28,7 @@ struct GlyphQuad {
 
 class FontAtlas {
 public:
-    static constexpr int kWidth = 2048;  // the widest bake (the largest sizes, with Latin-1)
+    static constexpr int kWidth = 1024;  // the widest bake: the game's sizes at 1x fill 1024 x 512 (half a megabyte)
     static constexpr int kMaxHeight = 4096;
 
     // Reads DejaVuSans.ttf and DejaVuSans-Bold.ttf from the folder; false (and an error logged) if either is missing.
