@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace ws::solver {
@@ -128,6 +129,8 @@ struct Rules::Slide {
     std::array<uint8_t, kMaskCells> switchAt{}, teleporterAt{};  // on those: the switch, the teleporter
     std::vector<std::pair<uint64_t, uint32_t>> batteryCells;  // a gentle cell's bit and the batteries there
     std::array<uint32_t, kMaskCells> starsAt{};                // per cell: its stars
+    std::array<std::array<uint64_t, kMaskCells>, 4> ahead{};  // per swipe, per cell: the cells ahead of it to the edge
+    std::array<uint8_t, kMaskCells> xOf{}, yOf{};             // per cell: its column and row
     uint32_t hardBatteries = 0;                                // the batteries picked up when `hardEntry` was found
     bool hardKnown = false;
     uint64_t hardEntry = 0;                                    // the cells whose entry may do more, for now
@@ -198,6 +201,14 @@ struct Rules::Slide {
             }
         }
         if (masked) {
+            for (int c = 0; c < b.cells(); ++c) {
+                xOf[c] = static_cast<uint8_t>(b.X(c));
+                yOf[c] = static_cast<uint8_t>(b.Y(c));
+                for (int y = b.Y(c) + 1; y < b.height; ++y) ahead[static_cast<int>(Swipe::Up)][c] |= uint64_t{1} << b.Cell(b.X(c), y);
+                for (int y = b.Y(c) - 1; y >= 0; --y) ahead[static_cast<int>(Swipe::Down)][c] |= uint64_t{1} << b.Cell(b.X(c), y);
+                for (int x = b.X(c) - 1; x >= 0; --x) ahead[static_cast<int>(Swipe::Left)][c] |= uint64_t{1} << b.Cell(x, b.Y(c));
+                for (int x = b.X(c) + 1; x < b.width; ++x) ahead[static_cast<int>(Swipe::Right)][c] |= uint64_t{1} << b.Cell(x, b.Y(c));
+            }
             const auto flips = [](const std::vector<WallAction>& actions) {
                 WallFlip f;
                 for (const WallAction& a : actions) {
@@ -527,6 +538,27 @@ struct Rules::Slide {
         if constexpr (W == Swipe::Right) return from << b.height & boardBits;
     }
 
+    // Of the cells `line` ahead of a unit, those open before the first that is not.
+    template <Swipe W>
+    static uint64_t OpenRun(uint64_t line, uint64_t open) {
+        const uint64_t shut = line & ~open;
+        if constexpr (W == Swipe::Up || W == Swipe::Right) return line & ((shut & (0 - shut)) - 1);  // below the lowest shut cell
+        const int upTo = 64 - std::countl_zero(shut);                                                 // above the highest
+        return line & ~(upTo >= 64 ? ~uint64_t{0} : (uint64_t{1} << upTo) - 1);
+    }
+
+    // The cell of a set met first, and last, going the swipe's way.
+    template <Swipe W>
+    static int Nearest(uint64_t cells) {
+        if constexpr (W == Swipe::Up || W == Swipe::Right) return std::countr_zero(cells);
+        return 63 - std::countl_zero(cells);
+    }
+    template <Swipe W>
+    static int Farthest(uint64_t cells) {
+        if constexpr (W == Swipe::Up || W == Swipe::Right) return 63 - std::countl_zero(cells);
+        return std::countr_zero(cells);
+    }
+
     // How a step of the swipe changes a cell's number.
     template <Swipe W>
     int Stride() const {
@@ -679,18 +711,19 @@ struct Rules::Slide {
         int passes = INT32_MAX, longest = 0;
         uint64_t open = sweptOpen, starry = 0;
         const uint64_t hard = HardEntry();
+        const uint64_t* line = ahead[static_cast<int>(swipe)].data();
+        const uint8_t* along = swipe == Swipe::Up || swipe == Swipe::Down ? yOf.data() : xOf.data();
+        const auto apart = [along](int a, int c) { return std::abs(along[a] - along[c]); };
         for (std::size_t i = 0; i < movers.size(); ++i) {
             const uint64_t heardIn = movers[i].unit == b.player ? hard | teleporterCells : hard;
-            int c = movers[i].to, d = 1, heard = INT32_MAX;
-            uint64_t path = uint64_t{1} << c;
-            for (uint64_t n = StepsFrom<swipe>(path); n & open; n = StepsFrom<swipe>(n)) {
-                c += Stride<swipe>();
-                ++d;
-                path |= n;
-                if ((n & heardIn) && heard == INT32_MAX) heard = d;
-            }
-            open &= ~(uint64_t{1} << c);  // where the unit will stop, in the way of the units behind it
-            starry |= path & starCells;
+            // From the cell the unit stepped to, on over the open cells ahead up to the first that is not.
+            const int to = movers[i].to;
+            const uint64_t over = OpenRun<swipe>(line[to], open);
+            const int stop = over ? Farthest<swipe>(over) : to;
+            const uint64_t heardOver = over & heardIn;
+            const int d = 1 + apart(stop, to), heard = heardOver ? 1 + apart(Nearest<swipe>(heardOver), to) : INT32_MAX;
+            open &= ~(uint64_t{1} << stop);  // where the unit will stop, in the way of the units behind it
+            starry |= (over | uint64_t{1} << to) & starCells;
             run[i] = static_cast<uint8_t>(d);
             passes = std::min(passes, heard - 1);
             longest = std::max(longest, d);
