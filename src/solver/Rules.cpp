@@ -15,7 +15,10 @@ enum class Status : uint8_t { Resting, Moving, Dead, Lifted };
 
 constexpr int kWatchAfter = 32;  // passes before a slide is watched for going round: longer than any plain slide
 
-constexpr uint8_t kFree = 0, kBlocked = 1, kUnit = 2;  // the grid's cell values
+// The grid's cell values, a type of their own rather than bytes: the compiler may take a byte stored
+// anywhere for a change to any field of the board, and read them all again.
+enum class Ground : uint8_t { Free, Blocked, Unit };
+constexpr Ground kFree = Ground::Free, kBlocked = Ground::Blocked, kUnit = Ground::Unit;
 
 // Boards of at most 64 cells are also seen as one bit a cell, bit c for cell c: a column is a run of
 // bits from the bottom, and the columns follow each other from the left.
@@ -73,7 +76,7 @@ struct PassStart {
     std::array<Status, kMaxUnits> status{};
     std::array<std::array<uint16_t, 2>, kMaxUnits> inside{};
     std::array<bool, 8> playerInside{};
-    std::vector<uint8_t> cells;
+    std::vector<Ground> cells;
     std::vector<Sent> pending;
     std::vector<Event> dying;
 };
@@ -84,7 +87,7 @@ struct Rules::Slide {
     const Board& b;
     const int unitCount;
     std::array<int, kMaxUnits> unitOrder{};  // the units' box orders, read at every report
-    std::vector<uint8_t> cells;
+    std::vector<Ground> cells;
     State s;
     std::array<Status, kMaxUnits> status{};
     std::array<std::array<uint16_t, 2>, kMaxUnits> inside{};  // the cells whose volumes hold each unit
@@ -103,7 +106,7 @@ struct Rules::Slide {
     std::vector<uint8_t> quiet;                // per cell: 1 when no piece there has a volume
     // On boards of at most 64 cells: the board, its top and bottom rows, and the cells with a volume.
     bool masked = false;
-    std::vector<uint8_t> start;  // a masked board's cells before the walls and units are placed
+    std::vector<Ground> start;  // a masked board's cells before the walls and units are placed
     uint64_t startTaken = 0;
     uint64_t boardBits = 0, topRow = 0, bottomRow = 0, loud = 0;
     uint64_t taken = 0;  // the cells not free, kept with `cells`
@@ -154,7 +157,7 @@ struct Rules::Slide {
         if (masked) {
             cells.resize(kMaskCells);  // whole words to read; the cells past the board stay free and are masked off
             start.assign(kMaskCells, kFree);
-            std::copy(b.blocked.begin(), b.blocked.end(), start.begin());
+            std::transform(b.blocked.begin(), b.blocked.end(), start.begin(), [](uint8_t blocked) { return blocked ? kBlocked : kFree; });
             std::copy(start.begin(), start.end(), cells.begin());
             startTaken = TakenCells();
             boardBits = b.cells() == kMaskCells ? ~uint64_t{0} : (uint64_t{1} << b.cells()) - 1;
@@ -268,8 +271,7 @@ struct Rules::Slide {
         pending.clear();
         dying.clear();
         if (masked) {
-            // The mask is built in a local: a store to a cell may alias any member.
-            uint8_t* grid = cells.data();
+            Ground* grid = cells.data();
             std::memcpy(grid, start.data(), kMaskCells);
             uint64_t mask = startTaken;
             for (std::size_t i = 0; i < b.wallCells.size(); ++i) {
@@ -288,7 +290,7 @@ struct Rules::Slide {
             }
             taken = mask;
         } else {
-            std::copy(b.blocked.begin(), b.blocked.end(), cells.begin());
+            std::transform(b.blocked.begin(), b.blocked.end(), cells.begin(), [](uint8_t blocked) { return blocked ? kBlocked : kFree; });
             for (std::size_t i = 0; i < b.wallCells.size(); ++i) cells[b.wallCells[i]] = (s.walls >> i) & 1 ? kBlocked : kFree;
             for (int u = 0; u < unitCount; ++u) {
                 const uint16_t c = s.unit[u];
@@ -302,7 +304,7 @@ struct Rules::Slide {
     }
 
     // Every change of a cell goes through here, so that the mask of a masked board stays true.
-    void Put(int c, uint8_t value) {
+    void Put(int c, Ground value) {
         cells[c] = value;
         if (masked) {
             const uint64_t bit = uint64_t{1} << c;
@@ -655,7 +657,7 @@ struct Rules::Slide {
         }
         const uint8_t way = uint8_t{1} << static_cast<int>(swipe);
         const int32_t* step = next[static_cast<int>(swipe)].data();
-        uint8_t* grid = cells.data();
+        Ground* grid = cells.data();
         for (int i = 0; i < n; ++i) {
             const uint8_t u = order[i];
             const int c = s.unit[u], to = step[c];
