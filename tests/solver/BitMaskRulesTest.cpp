@@ -62,22 +62,12 @@ void PrintTo(const Shape& s, std::ostream* out) { *out << s.width << "x" << s.he
 
 class BitMaskRules : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(BitMaskRules, PlayLikeTheSameBoardWalledIntoALargerOne) {
-    const Shape shape = GetParam();
+// Up to 10 boards of the shape, each played from every board at rest it reaches (up to 1,000) both ways.
+void PlayAlike(const Shape& shape, PieceSet (*pieces)(uint64_t seed)) {
     int boards = 0;
     for (uint64_t seed = 1; seed <= 60 && boards < 10; ++seed) {
         std::mt19937_64 random(seed);
-        PieceSet set;
-        set.units = 2 + static_cast<int>(seed % 6);
-        set.obstacles = static_cast<int>(seed % 5);
-        set.stars = static_cast<int>(seed % 3);
-        set.batteries = 1 + static_cast<int>(seed % 2);
-        set.padPairs = 1 + static_cast<int>(seed % 2);
-        set.twoWayPads = seed % 2 == 0;
-        set.switches = 1;
-        set.walls = 2 + static_cast<int>(seed % 3);
-        set.wallsOnPieces = seed % 3 == 0;
-        set.directionFlags = seed % 4 == 1;
+        const PieceSet set = pieces(seed);
         Board small;
         std::string error;
         if (!MakeBoard(ProposeBoard(shape.width, shape.height, set, random), small, error)) continue;
@@ -110,6 +100,32 @@ TEST_P(BitMaskRules, PlayLikeTheSameBoardWalledIntoALargerOne) {
     }
     EXPECT_GT(boards, 0) << "no board of this shape was made";
 }
+
+// Every kind of piece, a few of each.
+PieceSet Mixed(uint64_t seed) {
+    PieceSet set;
+    set.units = 2 + static_cast<int>(seed % 6);
+    set.obstacles = static_cast<int>(seed % 5);
+    set.stars = static_cast<int>(seed % 3);
+    set.batteries = 1 + static_cast<int>(seed % 2);
+    set.padPairs = 1 + static_cast<int>(seed % 2);
+    set.twoWayPads = seed % 2 == 0;
+    set.switches = 1;
+    set.walls = 2 + static_cast<int>(seed % 3);
+    set.wallsOnPieces = seed % 3 == 0;
+    set.directionFlags = seed % 4 == 1;
+    return set;
+}
+
+// Crowded with pads, switches and walls, where units often step onto them side by side or in trains.
+PieceSet Crowded(uint64_t seed) {
+    return {.units = 4 + static_cast<int>(seed % 3), .obstacles = 4, .stars = 2, .batteries = 2, .padPairs = 2, .twoWayPads = seed % 2 == 0,
+            .switches = 2, .walls = 4, .wallsOnPieces = seed % 3 == 0};
+}
+
+TEST_P(BitMaskRules, PlayLikeTheSameBoardWalledIntoALargerOne) { PlayAlike(GetParam(), Mixed); }
+
+TEST_P(BitMaskRules, PlayLikeTheSameBoardWalledIntoALargerOneWhenCrowded) { PlayAlike(GetParam(), Crowded); }
 
 // 64 cells (every bit), 63 (the top bit free), columns of 32 and 2 (word and byte edges), long thin rows.
 INSTANTIATE_TEST_SUITE_P(Shapes, BitMaskRules,
