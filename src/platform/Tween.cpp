@@ -766,19 +766,29 @@ void Tweens::Advance(float dt) {
     // KillAll meanwhile keeps the killed until the walk ends, so the tween running stays whole without
     // a count taken on every tween of every step.
     advancing_ = true;
+    // The list is tidied only when one of its tweens may have ended or joined a sequence: one seen so,
+    // one ended here, or one that ran game code (a callback) that may have ended any.
+    bool ended = false;
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         TweenState* const s = tweens_[i].get();
-        if (!s->active || s->nested || s->paused) continue;
+        if (!s->active || s->nested) {
+            ended = true;
+            continue;
+        }
+        if (s->paused) continue;
         // A lone tween (a unit's step, a star's turn) looks its target up once.
         GameObject* const target = s->isSequence ? nullptr : s->target.get();
         if (s->isSequence ? !TargetsAlive(*s) : !target) {
             Deactivate(*s);
+            ended = true;
             continue;
         }
         s->elapsed += dt;
         const bool done = target ? RenderTweenOn(*s, *target, s->elapsed) : RenderSequence(*s, s->elapsed, true);
+        if (!target) ended = true;
         if (done && s->active) {
             Deactivate(*s);
+            ended = true;
             if (s->onComplete) {
                 // Run from a local, so that a callback setting a new one does not destroy itself; it
                 // goes back unless replaced. Swapping copies nothing.
@@ -791,7 +801,7 @@ void Tweens::Advance(float dt) {
     }
     advancing_ = false;
     killed_.clear();
-    std::erase_if(tweens_, [](const auto& s) { return !s->active || s->nested; });
+    if (ended) std::erase_if(tweens_, [](const auto& s) { return !s->active || s->nested; });
 }
 
 void Tweens::KillAll() {
