@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/openal/DeferredAudio.h"
 #include "platform/openal/MusicStream.h"
 #include "platform/openal/OpenAlAudio.h"
+#include "platform/openal/SynthModule.h"
 #include "openal/WaveDevice.h"
 #include "support/WavFile.h"
 
@@ -292,6 +294,74 @@ TEST_F(OpenAlAudioTest, WithoutTheSoundFontOneWarningAndNoMusic) {
     AudioSource& blip = Source("Blip", Tone(660, 0.5));
     blip.Play();
     EXPECT_TRUE(blip.isPlaying()) << "the effects still sound";
+}
+
+// The synthesizer comes from its module beside the program, in the build tree as once installed.
+TEST(SynthModuleTest, TheModuleIsTakenFromTheLibFolderBesideTheProgram) {
+    const std::filesystem::path file = SynthModuleFile();
+    EXPECT_EQ(file.filename(), "warpslide-synth.so");
+    EXPECT_EQ(file.parent_path().filename(), "warpslide");
+    EXPECT_EQ(file.parent_path().parent_path().filename(), "lib");
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    std::string error;
+    EXPECT_TRUE(MakeLiveSynthesizer(AudioSettings{}.soundFont, 44100, error)) << error;
+}
+
+// A module that is missing, or not a module, says which file and why, and makes nothing.
+TEST(SynthModuleTest, AModuleThatCannotBeLoadedNamesItsFileAndWhy) {
+    const std::string notModule = ::testing::TempDir() + "ws-not-a-module.so";
+    std::ofstream(notModule) << "not a shared object\n";
+    const struct {
+        std::string file;
+        const char* says;
+    } cases[] = {{"/nonexistent/lib/warpslide/warpslide-synth.so", "No such file"}, {notModule, "could not be loaded"}};
+    for (const auto& c : cases) {
+        UseSynthModuleFile(c.file);
+        std::string error;
+        EXPECT_FALSE(MakeLiveSynthesizer(AudioSettings{}.soundFont, 44100, error)) << c.file;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    UseSynthModuleFile({});
+    std::filesystem::remove(notModule);
+}
+
+// Without the module a track that must be synthesized is one warning naming it and plays silently; a
+// rendered track and the effects still sound.
+TEST_F(OpenAlAudioTest, WithoutTheSynthesizerModuleOneWarningAndTheTrackIsSilent) {
+    const std::string missing = "/nonexistent/lib/warpslide/warpslide-synth.so";
+    UseSynthModuleFile(missing);
+    AudioSource& live = Source("Live", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));
+    live.loop = true;
+    for (int i = 0; i < 3; ++i) {
+        live.Play();
+        for (int waited = 0; waited < 300 && log.lines().empty(); ++waited) {
+            std::this_thread::sleep_for(10ms);
+            engine.Step();
+        }
+    }
+    std::this_thread::sleep_for(50ms);
+    engine.Step();
+    UseSynthModuleFile({});
+    EXPECT_FALSE(live.isPlaying());
+    EXPECT_FALSE(audio->music()->synthesizerMade());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find(missing), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("No such file"), std::string::npos) << log.lines()[0].text;
+
+    AudioSource& blip = Source("Blip", Tone(660, 0.5));
+    blip.Play();
+    EXPECT_TRUE(blip.isPlaying()) << "the effects still sound";
+    live.gameObject().Destroy();
+    engine.Step();
+    AudioSource& shipped = Source("Shipped", content::Clips().music[0]);
+    shipped.loop = true;
+    shipped.Play();
+    std::this_thread::sleep_for(200ms);
+    engine.Step();
+    EXPECT_TRUE(shipped.isPlaying()) << "a rendered track needs no synthesizer";
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(OpenAlAudioTest, ATrackThatIsNoMidiFileIsOneWarning) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fluidsynth/LiveSynthesizer.h"
 #include "platform/fluidsynth/SoundFontSubset.h"
 
 struct _fluid_hashtable_t;
@@ -15,29 +16,29 @@ struct _fluid_player_t;
 
 namespace ws {
 
-class MidiRenderer {
+class MidiRenderer final : public LiveSynthesizer {
 public:
     // Which of the SoundFont's presets the synthesizer holds: those the tracks started so far play (the
     // game's way), or all of them.
     enum class Presets { kPlayed, kAll };
     // Null, with `error` set, when the SoundFont cannot be loaded.
     static std::unique_ptr<MidiRenderer> Create(const std::string& soundFont, int sampleRate, std::string& error, Presets presets = Presets::kPlayed);
-    ~MidiRenderer();
+    ~MidiRenderer() override;
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
     // Starts a track from its beginning, cutting what played before; false, with `error` set, when the
     // file is not a MIDI file that can be played: unreadable, cut short, without notes, lasting no time,
     // or silent for all of `clipLength` seconds (0: any length).
-    bool Start(const std::string& midiFile, bool loop, double clipLength, std::string& error);
+    bool Start(const std::string& midiFile, bool loop, double clipLength, std::string& error) override;
     // The same from the bytes of a file; `name` is for messages.
     bool StartBytes(const std::string& bytes, const std::string& name, bool loop, double clipLength, std::string& error);
-    void Stop();
+    void Stop() override;
     // Fills `frames` interleaved stereo frames; what is left after a track that does not loop has ended
     // (and its last notes have died away) is silence.
-    void Render(float* stereo, int frames);
+    void Render(float* stereo, int frames) override;
     // A track is started and has not ended.
-    bool playing() const;
+    bool playing() const override;
     // The started track's position in MIDI ticks: it falls back each time a looping track comes round.
     int tick() const;
     // Presets the synthesizer holds now.

@@ -12,7 +12,7 @@
 
 #include "platform/MidiFile.h"
 #include "platform/RenderedTrack.h"
-#include "platform/fluidsynth/MidiRenderer.h"
+#include "platform/openal/SynthModule.h"
 
 namespace ws {
 
@@ -163,12 +163,13 @@ void MusicStream::Shared::Run() {
     }
 }
 
-// The synthesizer, made when a track first needs it; null (said once) without a SoundFont.
-MidiRenderer* MusicStream::Shared::Synthesizer() {
+// The synthesizer, loaded and made when a track first needs it; null (said once) without a SoundFont
+// or the synthesizer's module.
+LiveSynthesizer* MusicStream::Shared::Synthesizer() {
     if (!rendererTried) {
         rendererTried = true;
         std::string error;
-        renderer = MidiRenderer::Create(soundFont, kSampleRate, error);
+        renderer = MakeLiveSynthesizer(soundFont, kSampleRate, error);
         if (renderer) synthesizerMade = true;
         else Warn(error + "; the game goes on without music");
     }
@@ -237,7 +238,7 @@ void MusicStream::Shared::Apply(const Request& request) {
     rendered = OpenRendered(request);
     renderedPath = rendered ? request.renderedFile : std::string();
     if (!rendered) {
-        MidiRenderer* synthesizer = Synthesizer();
+        LiveSynthesizer* synthesizer = Synthesizer();
         if (!synthesizer) {
             failed = true;  // no SoundFont: already said once
             return;

@@ -20,7 +20,7 @@
 
 namespace ws {
 
-class MidiRenderer;
+class LiveSynthesizer;
 class RenderedTrack;
 
 class MusicStream {
@@ -79,7 +79,7 @@ private:
         std::vector<int16_t> samples;    // a rendered track's
         std::set<std::string> unplayable;  // files already reported; the stream's thread only
         // The stream's thread only: the synthesizer, once a track needed it, and the rendered track playing.
-        std::unique_ptr<MidiRenderer> renderer;
+        std::unique_ptr<LiveSynthesizer> renderer;
         bool rendererTried = false;
         std::unique_ptr<RenderedTrack> rendered;
         std::string renderedPath;
@@ -107,7 +107,7 @@ private:
         void Apply(const Request& request);
         void Refill();
         bool QueuePiece(ALuint buffer);
-        MidiRenderer* Synthesizer();
+        LiveSynthesizer* Synthesizer();
         std::unique_ptr<RenderedTrack> OpenRendered(const Request& request);
         void Warn(std::string text);
         bool quitting();
