@@ -3,9 +3,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS warpslide RUNTIME DESTINATION games)
-# The live synthesizer, which the game loads from ../lib/warpslide beside itself only when a track has
-# no rendering; a loaded library, not run, so not executable.
-install(TARGETS warpslide-synth LIBRARY DESTINATION lib/warpslide
+# The live synthesizer, which the game loads from ../lib/games/warpslide beside itself only when a track has
+# no rendering: a game's private library, where ldconfig never looks, and loaded, not run, so not executable.
+install(TARGETS warpslide-synth LIBRARY DESTINATION lib/games/warpslide
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/levels/ DESTINATION share/warpslide/levels
         FILES_MATCHING PATTERN "*.tmj" PATTERN "*.tsj" PATTERN "*.png" PATTERN "catalogue.json"

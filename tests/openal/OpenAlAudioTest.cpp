@@ -301,7 +301,8 @@ TEST(SynthModuleTest, TheModuleIsTakenFromTheLibFolderBesideTheProgram) {
     const std::filesystem::path file = SynthModuleFile();
     EXPECT_EQ(file.filename(), "warpslide-synth.so");
     EXPECT_EQ(file.parent_path().filename(), "warpslide");
-    EXPECT_EQ(file.parent_path().parent_path().filename(), "lib");
+    EXPECT_EQ(file.parent_path().parent_path().filename(), "games");
+    EXPECT_EQ(file.parent_path().parent_path().parent_path().filename(), "lib");
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
     std::string error;
     EXPECT_TRUE(MakeLiveSynthesizer(AudioSettings{}.soundFont, 44100, error)) << error;
@@ -314,7 +315,7 @@ TEST(SynthModuleTest, AModuleThatCannotBeLoadedNamesItsFileAndWhy) {
     const struct {
         std::string file;
         const char* says;
-    } cases[] = {{"/nonexistent/lib/warpslide/warpslide-synth.so", "No such file"}, {notModule, "could not be loaded"}};
+    } cases[] = {{"/nonexistent/lib/games/warpslide/warpslide-synth.so", "No such file"}, {notModule, "could not be loaded"}};
     for (const auto& c : cases) {
         UseSynthModuleFile(c.file);
         std::string error;
@@ -329,7 +330,7 @@ TEST(SynthModuleTest, AModuleThatCannotBeLoadedNamesItsFileAndWhy) {
 // Without the module a track that must be synthesized is one warning naming it and plays silently; a
 // rendered track and the effects still sound.
 TEST_F(OpenAlAudioTest, WithoutTheSynthesizerModuleOneWarningAndTheTrackIsSilent) {
-    const std::string missing = "/nonexistent/lib/warpslide/warpslide-synth.so";
+    const std::string missing = "/nonexistent/lib/games/warpslide/warpslide-synth.so";
     UseSynthModuleFile(missing);
     AudioSource& live = Source("Live", Track(std::string(WS_SOURCE_DIR) + "/assets/music/drift.mid"));
     live.loop = true;

@@ -19,7 +19,7 @@ std::string SynthModuleFile() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) return {};
-    return (self.parent_path() / ".." / "lib" / "warpslide" / "warpslide-synth.so").lexically_normal().string();
+    return (self.parent_path() / ".." / "lib" / "games" / "warpslide" / "warpslide-synth.so").lexically_normal().string();
 }
 
 void UseSynthModuleFile(std::string file) {

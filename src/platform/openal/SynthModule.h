@@ -10,8 +10,8 @@
 
 namespace ws {
 
-// <the program's folder>/../lib/warpslide/warpslide-synth.so, the program read from /proc/self/exe: in
-// the build tree build/<preset>/lib/warpslide, installed <prefix>/lib/warpslide. Empty when the
+// <the program's folder>/../lib/games/warpslide/warpslide-synth.so, the program read from /proc/self/exe: in
+// the build tree build/<preset>/lib/games/warpslide, installed <prefix>/lib/games/warpslide. Empty when the
 // program's own path cannot be read.
 std::string SynthModuleFile();
 
