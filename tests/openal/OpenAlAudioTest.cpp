@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "content/Clips.h"
 #include "platform/Engine.h"
@@ -255,26 +258,47 @@ TEST_F(OpenAlAudioTest, AShippedTrackStreamsFromItsRenderingAndSoundsAsItsSynthe
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
 }
 
-// A rendering made from another MIDI file (a track changed since the build) is not played for it: one
-// warning, and the synthesizer plays the track as its file now is.
-TEST_F(OpenAlAudioTest, ARenderingOfAnotherMidiFileIsOneWarningAndTheTrackIsSynthesized) {
+// A rendering that cannot be played for a track (made from another MIDI file, a track changed since the
+// build; or damaged, a byte of its music changed) is not played: one warning naming it, and the
+// synthesizer plays the track as its file now is.
+TEST_F(OpenAlAudioTest, ARenderingOfAnotherMidiFileOrDamagedIsOneWarningAndTheTrackIsSynthesized) {
     const auto& music = content::Clips().music;
-    AudioClip changed = *music[1];
-    changed.renderedFile = music[0]->renderedFile;
-    AudioSource& source = Source("Music", std::make_shared<const AudioClip>(changed));
-    source.loop = true;
-    for (int i = 0; i < 2; ++i) {
-        source.Play();
-        for (int waited = 0; waited < 300 && !audio->music()->synthesizerMade(); ++waited) std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(100ms);
+    const std::string damaged = (std::filesystem::temp_directory_path() / ("warpslide-damaged-" + std::to_string(getpid()) + ".track")).string();
+    {
+        std::ifstream in(music[1]->renderedFile, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 1000u);
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+        std::ofstream(damaged, std::ios::binary) << bytes;
+    }
+    struct Case {
+        std::string renderedFile, says;
+    } cases[] = {{music[0]->renderedFile, "another MIDI file"}, {damaged, "damaged"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderedFile);
+        Open({});
+        const std::size_t before = log.lines().size();
+        AudioClip changed = *music[1];
+        changed.renderedFile = c.renderedFile;
+        AudioSource& source = Source("Music", std::make_shared<const AudioClip>(changed));
+        source.loop = true;
+        for (int i = 0; i < 2; ++i) {
+            source.Play();
+            for (int waited = 0; waited < 300 && !audio->music()->synthesizerMade(); ++waited) std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(100ms);
+            engine.Step();
+        }
+        EXPECT_TRUE(source.isPlaying());
+        EXPECT_TRUE(audio->music()->synthesizerMade());
+        ASSERT_EQ(log.lines().size(), before + 1);
+        const LogLine& said = log.lines()[before];
+        EXPECT_EQ(said.level, LogLevel::Warning);
+        EXPECT_NE(said.text.find(c.renderedFile), std::string::npos) << said.text;
+        EXPECT_NE(said.text.find(c.says), std::string::npos) << said.text;
+        source.gameObject().Destroy();
         engine.Step();
     }
-    EXPECT_TRUE(source.isPlaying());
-    EXPECT_TRUE(audio->music()->synthesizerMade());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
-    EXPECT_NE(log.lines()[0].text.find(music[0]->renderedFile), std::string::npos) << log.lines()[0].text;
-    EXPECT_NE(log.lines()[0].text.find("another MIDI file"), std::string::npos) << log.lines()[0].text;
+    std::filesystem::remove(damaged);
 }
 
 TEST_F(OpenAlAudioTest, WithoutTheSoundFontOneWarningAndNoMusic) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/RenderedTrack.h"
+#include "platform/fluidsynth/TrackEncoding.h"
 #include "platform/fluidsynth/TrackRendering.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,32 @@
+// The game's own copy of the Vorbis decoder, built with small tables (StbVorbis.cpp), under names of
+// its own: the program also links the distribution's stb library, whose copy would otherwise be the one
+// called, with tables twice the size. Included before <stb/stb_vorbis.h> wherever it is.
+#pragma once
+
+#define stb_vorbis_close ws_stb_vorbis_close
+#define stb_vorbis_decode_filename ws_stb_vorbis_decode_filename
+#define stb_vorbis_decode_frame_pushdata ws_stb_vorbis_decode_frame_pushdata
+#define stb_vorbis_decode_memory ws_stb_vorbis_decode_memory
+#define stb_vorbis_flush_pushdata ws_stb_vorbis_flush_pushdata
+#define stb_vorbis_get_comment ws_stb_vorbis_get_comment
+#define stb_vorbis_get_error ws_stb_vorbis_get_error
+#define stb_vorbis_get_file_offset ws_stb_vorbis_get_file_offset
+#define stb_vorbis_get_frame_float ws_stb_vorbis_get_frame_float
+#define stb_vorbis_get_frame_short ws_stb_vorbis_get_frame_short
+#define stb_vorbis_get_frame_short_interleaved ws_stb_vorbis_get_frame_short_interleaved
+#define stb_vorbis_get_info ws_stb_vorbis_get_info
+#define stb_vorbis_get_sample_offset ws_stb_vorbis_get_sample_offset
+#define stb_vorbis_get_samples_float ws_stb_vorbis_get_samples_float
+#define stb_vorbis_get_samples_float_interleaved ws_stb_vorbis_get_samples_float_interleaved
+#define stb_vorbis_get_samples_short ws_stb_vorbis_get_samples_short
+#define stb_vorbis_get_samples_short_interleaved ws_stb_vorbis_get_samples_short_interleaved
+#define stb_vorbis_open_file ws_stb_vorbis_open_file
+#define stb_vorbis_open_file_section ws_stb_vorbis_open_file_section
+#define stb_vorbis_open_filename ws_stb_vorbis_open_filename
+#define stb_vorbis_open_memory ws_stb_vorbis_open_memory
+#define stb_vorbis_open_pushdata ws_stb_vorbis_open_pushdata
+#define stb_vorbis_seek ws_stb_vorbis_seek
+#define stb_vorbis_seek_frame ws_stb_vorbis_seek_frame
+#define stb_vorbis_seek_start ws_stb_vorbis_seek_start
+#define stb_vorbis_stream_length_in_samples ws_stb_vorbis_stream_length_in_samples
+#define stb_vorbis_stream_length_in_seconds ws_stb_vorbis_stream_length_in_seconds
