@@ -63,11 +63,6 @@ bool Checksum(int fd, const unsigned char* header, uint64_t bytes, uint64_t& has
 
 }  // namespace
 
-uint64_t HashBytes(std::string_view bytes, uint64_t hash) {
-    for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
-    return hash;
-}
-
 std::string RenderedTrackFile(const RenderedTrackData& track, std::string_view introOgg, std::string_view loopOgg, std::string& error) {
     if (track.sampleRate <= 0 || track.loop.empty() || track.intro.size() % kChannels || track.loop.size() % kChannels ||
         track.enterFrame >= track.loop.size() / kChannels || loopOgg.empty() || (track.intro.empty() != introOgg.empty())) {

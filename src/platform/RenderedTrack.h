@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/HashBytes.h"
+
 struct stb_vorbis;  // the decoder of StbVorbis.cpp
 
 namespace ws {
@@ -27,10 +29,6 @@ struct RenderedTrackData {
     std::vector<int16_t> loop{};
     uint64_t enterFrame = 0;      // where the intro leads into the loop
 };
-
-// FNV-1a, 64 bits, going on from `hash`: which MIDI file a track was rendered from, and a file's checksum.
-constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
-uint64_t HashBytes(std::string_view bytes, uint64_t hash = kHashStart);
 
 // The whole track file for `track`'s header and its intro and loop already encoded as Ogg Vorbis
 // streams; empty, with `error` set, when the track cannot be a file (no loop, an entry outside it).

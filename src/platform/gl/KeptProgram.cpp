@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/FileWrite.h"
+#include "platform/HashBytes.h"
 #include "platform/Log.h"
 
 namespace ws::gl {
@@ -27,13 +28,8 @@ struct Header {
     std::uint64_t check;
 };
 
-std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-    return hash;
-}
-
-std::uint64_t Fnv1aText(const char* text, std::uint64_t hash) { return Fnv1a(text, std::strlen(text) + 1, hash); }
+// With its ending zero, so that texts one after another hash apart from their joined text.
+std::uint64_t HashText(const char* text, std::uint64_t hash) { return HashBytes(std::string_view(text, std::strlen(text) + 1), hash); }
 
 std::string Driver(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -52,9 +48,9 @@ bool KeptProgram::Offered() {
 
 KeptProgram::KeptProgram(const fs::path& folder, const std::vector<const char*>& sources, std::string name)
     : folder_(folder), name_(std::move(name)) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) hash = Fnv1aText(Driver(what).c_str(), hash);
-    for (const char* source : sources) hash = Fnv1aText(source, hash);
+    std::uint64_t hash = kHashStart;
+    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) hash = HashText(Driver(what).c_str(), hash);
+    for (const char* source : sources) hash = HashText(source, hash);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     file_ = folder_ / (name_ + "-" + hex + ".program");
@@ -77,7 +73,7 @@ GLuint KeptProgram::Load(Log& log) const {
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return damaged("it is not a kept program");
     if (header.length != bytes.size() - sizeof header) return damaged("it is cut short or too long");
     const char* binary = bytes.data() + sizeof header;
-    if (Fnv1a(binary, header.length) != header.check) return damaged("its contents do not match their check");
+    if (HashBytes(std::string_view(binary, header.length)) != header.check) return damaged("its contents do not match their check");
 
     const GLuint program = glCreateProgram();
     glProgramBinary(program, header.format, binary, static_cast<GLsizei>(header.length));
@@ -107,7 +103,7 @@ void KeptProgram::Keep(GLuint program, Log& log) const {
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.format = format;
     header.length = static_cast<std::uint32_t>(written);
-    header.check = Fnv1a(bytes.data() + sizeof header, header.length);
+    header.check = HashBytes(std::string_view(bytes.data() + sizeof header, header.length));
     std::memcpy(bytes.data(), &header, sizeof header);
 
     std::error_code error;
