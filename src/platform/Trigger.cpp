@@ -60,25 +60,30 @@ namespace {
 constexpr uint32_t kNoBox = UINT32_MAX;
 }  // namespace
 
+// Who the box is: read when pairs are reported and when every box is gathered again.
 struct Triggers::Box {
     BoxCollider* collider;
     GameObject* object;
     uint64_t order = 0;
-    Vec3 center{0.0f};
-    Vec3 previous{0.0f};  // where the sweep starts: the last pass's center, or `center` when there is no path
-    Vec3 half{0.0f};
-    Vec3 low{0.0f}, high{0.0f};  // the swept extent, from `previous` to `center`
-    uint64_t jumps = 0;          // jump count of the object and its ancestors
-    uint64_t parentId = 0;       // a new parent moves the box without a path
     std::weak_ptr<Component> weak;  // to tell a box that left the pass from one that went
+};
+
+// Where the box stands: what a pass measuring moved boxes reads and writes, in two cache lines, the
+// first holding what a body sliding in open space is measured from.
+struct alignas(64) Triggers::Track {
+    Vec3 center{0.0f};
+    Vec3 half{0.0f};
     Vec3 localCenter{0.0f}, size{1.0f};  // the collider's shape, read when the pass gathers it
+    uint32_t clearIndex = 0;             // a body's clear region below holds in the index built this many times
     uint32_t nextOfObject = kNoBox;      // the next box of the same object
-    Vec3 clearLow{0.0f}, clearHigh{0.0f};  // a body's region that no trigger's extent meets...
-    uint64_t clearIndex = 0;               // ...in the index built this many times
-    bool swept = false;          // the extent is finite, so the box can meet another
-    bool trigger = false;        // the collider's isTrigger, read once
+    bool swept = false;                  // the extent is finite, so the box can meet another
+    bool trigger = false;                // the collider's isTrigger, read once
     bool keepsSize = false;
-    uint64_t touchedPass = 0;    // the last pass that measured it again
+    Vec3 clearLow{0.0f}, clearHigh{0.0f};  // a body's region that no trigger's extent meets
+    Vec3 previous{0.0f};  // where the sweep starts: the last pass's center, or `center` when there is no path
+    uint64_t jumps = 0;        // jump count of the object and its ancestors
+    uint64_t parentId = 0;     // a new parent moves the box without a path
+    uint64_t touchedPass = 0;  // the last pass that measured it again
 };
 
 namespace {
@@ -125,28 +130,25 @@ bool SegmentHits(Vec3 from, Vec3 to, Vec3 reach) {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+}  // namespace
+
 // Where the box stands now, from its object's world position and the scale it takes: the same sums as
 // BoxCollider's WorldCenter and WorldHalfExtents.
-void Measure(Triggers::Box& box, Vec3 position, Vec3 scale) {
-    box.center = position + box.localCenter * scale;
-    box.half = glm::abs(box.size * scale) * 0.5f;
+namespace {
+template <class T>
+void Measure(T& track, Vec3 position, Vec3 scale) {
+    track.center = position + track.localCenter * scale;
+    track.half = glm::abs(track.size * scale) * 0.5f;
 }
 
-Vec3 ScaleOf(const Triggers::Box& box) {
-    const GameObject& o = *box.object;
-    return !box.keepsSize ? o.lossyScale() : o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
-}
-
-void Extend(Triggers::Box& box) {
-    box.low = glm::min(box.previous, box.center) - box.half;
-    box.high = glm::max(box.previous, box.center) + box.half;
-    box.swept = Finite(box.low) && Finite(box.high);
+Vec3 ScaleOf(const GameObject& o, bool keepsSize) {
+    return !keepsSize ? o.lossyScale() : o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
 }
 
 // Closed, so that the broad phase keeps every pair the exact tests could accept.
-bool ExtentsMeet(const Triggers::Box& x, const Triggers::Box& y) {
+bool ExtentsMeet(Vec3 lowX, Vec3 highX, Vec3 lowY, Vec3 highY) {
     for (int i = 0; i < 3; ++i)
-        if (x.high[i] < y.low[i] || y.high[i] < x.low[i]) return false;
+        if (highX[i] < lowY[i] || highY[i] < lowX[i]) return false;
     return true;
 }
 
@@ -164,6 +166,11 @@ bool SortedContains(const std::vector<T>& list, const T& value) {
 
 }  // namespace
 
+// The swept extent, from `previous` to `center`.
+Triggers::Extent Triggers::ExtentOf(const Track& track) {
+    return {glm::min(track.previous, track.center) - track.half, glm::max(track.previous, track.center) + track.half};
+}
+
 Triggers::Triggers() = default;
 Triggers::~Triggers() = default;
 
@@ -175,11 +182,11 @@ std::size_t Triggers::IndexOf(uint64_t order) const {
 void Triggers::Clear() {
     overlaps_.clear();
     boxes_.clear();
+    tracks_.clear();
     lastBoxes_.clear();
+    lastTracks_.clear();
     Changed();
 }
-
-void Triggers::Moved(GameObject& object) { moved_.push_back(&object); }
 
 void Triggers::Unlist(GameObject& object) {
     if (object.movedListed_) {
@@ -203,7 +210,9 @@ void Triggers::Forget(GameObject& root) {
 void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
     collidersChanged_ = false;  // from here on a change is the next pass's
     std::swap(lastBoxes_, boxes_);
+    std::swap(lastTracks_, tracks_);
     boxes_.clear();
+    tracks_.clear();
     // Made in place: a box built aside and copied in costs more than the rest of the walk.
     for (BoxCollider* raw : colliders) {
         if (!raw || !raw->isActiveAndEnabled() || raw->gameObject().destroyPending()) continue;
@@ -211,15 +220,10 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         box.collider = raw;
         box.object = &raw->gameObject();
         box.order = raw->order_;
-        box.trigger = raw->isTrigger();
-        box.keepsSize = raw->keepsSize();
-        box.localCenter = raw->center();
-        box.size = raw->size();
-        Measure(box, box.object->position(), ScaleOf(box));
-        box.previous = box.center;
     }
     if (!std::is_sorted(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; }))
         std::sort(boxes_.begin(), boxes_.end(), [](const Box& x, const Box& y) { return x.order < y.order; });
+    tracks_.resize(boxes_.size());
 
     auto last = lastBoxes_.begin();  // both lists are in creation order: one walk finds every box's track
     unchanged_ = boxes_.size() == lastBoxes_.size();
@@ -229,13 +233,21 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
     uint64_t parentJumps = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         Box& box = boxes_[i];
+        Track& track = tracks_[i];
+        const BoxCollider& collider = *box.collider;
+        track.trigger = collider.isTrigger();
+        track.keepsSize = collider.keepsSize();
+        track.localCenter = collider.center();
+        track.size = collider.size();
+        Measure(track, box.object->position(), ScaleOf(*box.object, track.keepsSize));
+        track.previous = track.center;
         const GameObject* parent = box.object->parent();
         if (parent != lastParent) {
             lastParent = parent;
             parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
         }
-        box.jumps = box.object->jumpCount() + parentJumps;
-        box.parentId = parent ? parent->id() : 0;
+        track.jumps = box.object->jumpCount() + parentJumps;
+        track.parentId = parent ? parent->id() : 0;
         while (last != lastBoxes_.end() && last->order < box.order) ++last;
         const bool seen = last != lastBoxes_.end() && last->order == box.order;
         // The track of a box still here moves on; only a new box needs a weak pointer made.
@@ -243,20 +255,22 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
             box.weak = std::move(last->weak);
         else
             box.weak = box.collider->weak_from_this();
+        const Track* was = seen ? &lastTracks_[static_cast<std::size_t>(last - lastBoxes_.begin())] : nullptr;
         // A box seen for the first time, or moved by a jump or a new parent, has no path to sweep.
-        if (seen && last->jumps == box.jumps && last->parentId == box.parentId)
-            box.previous = last->center;
+        if (was && was->jumps == track.jumps && was->parentId == track.parentId)
+            track.previous = was->center;
         else
             unchanged_ = false;
-        if (box.previous != box.center || !seen || last->half != box.half) unchanged_ = false;
-        Extend(box);
-        if (box.previous != box.center) pathed_.push_back(i);
+        if (track.previous != track.center || !was || was->half != track.half) unchanged_ = false;
+        const Extent extent = ExtentOf(track);
+        track.swept = Finite(extent.low) && Finite(extent.high);
+        if (track.previous != track.center) pathed_.push_back(i);
     }
     // Each object finds its boxes in this pass from the first, for the passes that only measure.
     ++gathers_;
     for (std::size_t i = boxes_.size(); i-- > 0;) {
         GameObject& o = *boxes_[i].object;
-        boxes_[i].nextOfObject = o.passGather_ == gathers_ ? o.passBox_ : kNoBox;
+        tracks_[i].nextOfObject = o.passGather_ == gathers_ ? o.passBox_ : kNoBox;
         o.passBox_ = static_cast<uint32_t>(i);
         o.passGather_ = gathers_;
     }
@@ -282,6 +296,7 @@ void Triggers::GatherMoved() {
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0, parentId = 0;
     Vec3 parentScale(1.0f);
+    std::size_t resumed = 0;  // boxes that swept a path last pass, measured again in this one
     for (GameObject* object : movedNow_) {
         object->movedListed_ = false;
         if (object->passGather_ != gathers_) continue;  // none of its boxes is in the pass
@@ -294,57 +309,65 @@ void Triggers::GatherMoved() {
         }
         const Vec3 position = object->position();
         const uint64_t jumps = object->jumpCount() + parentJumps;
-        for (uint32_t i = object->passBox_; i != kNoBox; i = boxes_[i].nextOfObject) {
-            Box& box = boxes_[i];
-            // Worked out in registers and stored once: the box is not read back while it is written.
-            const Vec3 was = box.center, wasHalf = box.half;
-            const bool path = jumps == box.jumps && parentId == box.parentId;
-            const Vec3 scale = box.keepsSize ? parentScale : object->lossyScale();
-            const Vec3 center = position + box.localCenter * scale;
-            const Vec3 half = glm::abs(box.size * scale) * 0.5f;
+        for (uint32_t i = object->passBox_; i != kNoBox; i = tracks_[i].nextOfObject) {
+            Track& track = tracks_[i];
+            // Worked out in registers and stored once: the track is not read back while it is written.
+            const Vec3 was = track.center, wasHalf = track.half;
+            if (track.previous != was) ++resumed;
+            const bool path = jumps == track.jumps && parentId == track.parentId;
+            const Vec3 scale = track.keepsSize ? parentScale : object->lossyScale();
+            const Vec3 center = position + track.localCenter * scale;
+            const Vec3 half = glm::abs(track.size * scale) * 0.5f;
             const Vec3 previous = path ? was : center;
-            const Vec3 low = glm::min(previous, center) - half, high = glm::max(previous, center) + half;
-            const bool swept = Finite(low) && Finite(high);
-            box.center = center;
-            box.half = half;
-            box.previous = previous;
-            box.low = low;
-            box.high = high;
-            box.swept = swept;
-            box.jumps = jumps;
-            box.parentId = parentId;
-            box.touchedPass = passes_;
+            const Extent extent{glm::min(previous, center) - half, glm::max(previous, center) + half};
+            track.center = center;
+            track.half = half;
+            track.previous = previous;
+            track.jumps = jumps;
+            track.parentId = parentId;
+            track.touchedPass = passes_;
             if (!path || center != was || half != wasHalf) unchanged_ = false;
             if (previous != center) pathed_.push_back(i);
-            if (box.trigger) {
+            if (track.trigger) {
                 triggersStill_ = false;
-            } else if (swept) {  // looked at while it is at hand
-                const bool clear = indexValid_ && ((box.clearIndex == indexBuilds_ && Within(low, high, box.clearLow, box.clearHigh)) || Clear(box));
-                if (!clear) looking_.push_back(i);
+                track.swept = Finite(extent.low) && Finite(extent.high);
+            } else if (indexValid_ && track.clearIndex == indexBuilds_ && Within(extent.low, extent.high, track.clearLow, track.clearHigh)) {
+                track.swept = true;  // a clear region is finite, and so is what lies inside it
+            } else {
+                track.swept = Finite(extent.low) && Finite(extent.high);
+                // Looked at while it is at hand.
+                if (track.swept && !(indexValid_ && Clear(track, extent))) looking_.push_back(i);
             }
         }
     }
     movedNow_.clear();
     // A box that swept a path last pass and was not moved since stands where the path ended.
-    for (std::size_t i : lastPathed_) {
-        Box& box = boxes_[i];
-        if (box.touchedPass == passes_) continue;
-        box.previous = box.center;
-        Extend(box);
-        if (box.trigger) triggersStill_ = false;
+    if (resumed != lastPathed_.size()) {
+        for (std::size_t i : lastPathed_) {
+            Track& track = tracks_[i];
+            if (track.touchedPass == passes_) continue;
+            track.previous = track.center;
+            const Extent extent = ExtentOf(track);
+            track.swept = Finite(extent.low) && Finite(extent.high);
+            if (track.trigger) triggersStill_ = false;
+        }
     }
     lastPathed_.clear();
 }
 
 // A trigger and a body whose paths may have met: do they overlap now, or did they cross on the way?
-void Triggers::TestPair(const Box& body, const Box& trigger) {
+void Triggers::TestPair(std::size_t bodyAt, std::size_t triggerAt) {
+    const Box& body = boxes_[bodyAt];
+    const Box& trigger = boxes_[triggerAt];
     if (body.object == trigger.object || IsAncestor(*body.object, *trigger.object) || IsAncestor(*trigger.object, *body.object))
         return;
+    const Track& b = tracks_[bodyAt];
+    const Track& t = tracks_[triggerAt];
     const PairKey key{std::min(body.order, trigger.order), std::max(body.order, trigger.order)};
-    const Vec3 reach = body.half + trigger.half;
-    if (Overlaps(body.center - trigger.center, reach))
+    const Vec3 reach = b.half + t.half;
+    if (Overlaps(b.center - t.center, reach))
         nextOverlaps_.push_back(key);
-    else if (!SortedContains(overlaps_, key) && SegmentHits(body.previous - trigger.previous, body.center - trigger.center, reach))
+    else if (!SortedContains(overlaps_, key) && SegmentHits(b.previous - t.previous, b.center - t.center, reach))
         crossings_.push_back(key);
 }
 
@@ -353,16 +376,18 @@ void Triggers::TestPair(const Box& body, const Box& trigger) {
 void Triggers::BuildIndex() {
     width_ = 1e-3f;
     depth_ = 0.0f;
-    for (const Box& b : boxes_) {
-        if (!b.trigger || !b.swept) continue;
-        width_ = std::max(width_, b.high.x - b.low.x);
-        depth_ = std::max(depth_, b.high.z - b.low.z);
+    index_.clear();
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const Track& t = tracks_[i];
+        if (!t.trigger || !t.swept) continue;
+        const Extent e = ExtentOf(t);
+        width_ = std::max(width_, e.high.x - e.low.x);
+        depth_ = std::max(depth_, e.high.z - e.low.z);
+        index_.push_back({0.0, e.low.z, i});
     }
     const float width = width_;
     const auto column = [width](float x) { return std::floor(static_cast<double>(x) / width); };
-    index_.clear();
-    for (std::size_t i = 0; i < boxes_.size(); ++i)
-        if (boxes_[i].trigger && boxes_[i].swept) index_.push_back({column(boxes_[i].low.x), boxes_[i].low.z, i});
+    for (Indexed& entry : index_) entry.column = column(ExtentOf(tracks_[entry.box]).low.x);
     // Triggers mostly stay where they are while bodies move: the same entries sort the same way.
     if (index_ == indexBuilt_) {
         index_.assign(indexSorted_.begin(), indexSorted_.end());
@@ -371,15 +396,23 @@ void Triggers::BuildIndex() {
         std::sort(index_.begin(), index_.end());
         indexSorted_.assign(index_.begin(), index_.end());
     }
+    indexExtents_.clear();
+    for (const Indexed& entry : index_) indexExtents_.push_back(ExtentOf(tracks_[entry.box]));
     // Where each column starts in the index: a body looks up its first column among the few there are.
     columns_.clear();
     for (std::size_t i = 0; i < index_.size(); ++i)
         if (i == 0 || index_[i].column != index_[i - 1].column) columns_.push_back({index_[i].column, i});
     indexValid_ = true;
-    ++indexBuilds_;  // every clear region was cleared of the triggers as they stood
+    // Every clear region was cleared of the triggers as they stood. After the count wraps round, none
+    // made before may pass for one made against this index.
+    if (++indexBuilds_ == 0) {
+        for (Track& t : tracks_) t.clearIndex = 0;
+        indexBuilds_ = 1;
+    }
 }
 
-// Every indexed trigger whose column and depth let its extent meet the extent from `low` to `high`.
+// Every indexed trigger whose column and depth let its extent meet the extent from `low` to `high`:
+// the trigger's box and its extent.
 template <class Fn>
 void Triggers::ForTriggersNear(Vec3 low, Vec3 high, Fn&& fn) const {
     const float width = width_;
@@ -392,32 +425,32 @@ void Triggers::ForTriggersNear(Vec3 low, Vec3 high, Fn&& fn) const {
         const auto end = c + 1 != columns_.end() ? index_.begin() + static_cast<std::ptrdiff_t>((c + 1)->first) : index_.end();
         // In each column, only the triggers from the depth where this extent begins.
         auto at = std::lower_bound(begin, end, low.z - depth_, [](const Indexed& t, float z) { return t.lowZ < z; });
-        for (; at != end && at->lowZ <= high.z; ++at) fn(boxes_[at->box]);
+        for (; at != end && at->lowZ <= high.z; ++at) fn(at->box, indexExtents_[static_cast<std::size_t>(at - index_.begin())]);
     }
 }
 
-void Triggers::FindFor(const Box& body) {
-    ForTriggersNear(body.low, body.high, [&](const Box& trigger) {
-        if (ExtentsMeet(body, trigger)) TestPair(body, trigger);
+void Triggers::FindFor(std::size_t body) {
+    const Extent e = ExtentOf(tracks_[body]);
+    ForTriggersNear(e.low, e.high, [&](std::size_t trigger, const Extent& t) {
+        if (ExtentsMeet(e.low, e.high, t.low, t.high)) TestPair(body, trigger);
     });
 }
 
 // A body far from every trigger keeps a clear region around its path, which no trigger's extent meets:
 // while its path stays inside, the broad phase would find no trigger for it, so none is looked up.
 // The region reaches a few box sizes out, drawn back on each side where a trigger is nearer.
-bool Triggers::Clear(Box& body) {
-    if (body.clearIndex == indexBuilds_ && Within(body.low, body.high, body.clearLow, body.clearHigh)) return true;
+bool Triggers::Clear(Track& body, const Extent& path) {
     const float reach = std::max(4.0f * std::max({body.half.x, body.half.y, body.half.z}), 1.0f);
-    Vec3 low = body.low - reach, high = body.high + reach;
+    Vec3 low = path.low - reach, high = path.high + reach;
     // Looked up a little wider than the region, so that no rounding at its edge hides a trigger.
     near_.clear();
     bool touching = false;
-    ForTriggersNear(low - 0.25f * reach, high + 0.25f * reach, [&](const Box& trigger) {
-        if (ExtentsMeet(body, trigger)) touching = true;
+    ForTriggersNear(low - 0.25f * reach, high + 0.25f * reach, [&](std::size_t, const Extent& trigger) {
+        if (ExtentsMeet(path.low, path.high, trigger.low, trigger.high)) touching = true;
         near_.push_back(&trigger);
     });
     if (touching) return false;
-    for (const Box* t : near_) {
+    for (const Extent* t : near_) {
         if (!(t->high.x >= low.x && t->low.x <= high.x && t->high.y >= low.y && t->low.y <= high.y && t->high.z >= low.z && t->low.z <= high.z))
             continue;
         // Drawn back halfway to the trigger along the axis where the gap is widest.
@@ -425,20 +458,21 @@ bool Triggers::Clear(Box& body) {
         float widest = -1.0f;
         bool above = false;
         for (int i = 0; i < 3; ++i) {
-            const float upGap = t->low[i] - body.high[i], downGap = body.low[i] - t->high[i];
+            const float upGap = t->low[i] - path.high[i], downGap = path.low[i] - t->high[i];
             if (upGap > widest) widest = upGap, axis = i, above = true;
             if (downGap > widest) widest = downGap, axis = i, above = false;
         }
         if (!(widest > 0.0f)) return false;
         if (above)
-            high[axis] = std::min(high[axis], body.high[axis] + 0.5f * widest);
+            high[axis] = std::min(high[axis], path.high[axis] + 0.5f * widest);
         else
-            low[axis] = std::max(low[axis], body.low[axis] - 0.5f * widest);
+            low[axis] = std::max(low[axis], path.low[axis] - 0.5f * widest);
     }
-    for (const Box* t : near_)
+    for (const Extent* t : near_)
         if (t->high.x >= low.x && t->low.x <= high.x && t->high.y >= low.y && t->low.y <= high.y && t->high.z >= low.z && t->low.z <= high.z)
             return false;  // a gap too narrow to split
-    if (!Within(body.low, body.high, low, high)) return false;
+    // Only a finite region is kept, so that a path found inside one is finite too.
+    if (!Finite(low) || !Finite(high) || !Within(path.low, path.high, low, high)) return false;
     body.clearLow = low;
     body.clearHigh = high;
     body.clearIndex = indexBuilds_;
@@ -452,8 +486,8 @@ void Triggers::FindOverlaps() {
         return;
     }
     BuildIndex();
-    for (const Box& body : boxes_)
-        if (!body.trigger && body.swept) FindFor(body);
+    for (std::size_t i = 0; i < tracks_.size(); ++i)
+        if (!tracks_[i].trigger && tracks_[i].swept) FindFor(i);
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
     std::sort(crossings_.begin(), crossings_.end());
 }
@@ -467,12 +501,11 @@ void Triggers::FindMovedOverlaps() {
     }
     if (!triggersStill_ || !indexValid_) return FindOverlaps();
     for (const PairKey& key : overlaps_)
-        if (boxes_[IndexOf(key.a)].touchedPass != passes_ && boxes_[IndexOf(key.b)].touchedPass != passes_) nextOverlaps_.push_back(key);
-    for (std::size_t i : looking_) FindFor(boxes_[i]);
+        if (tracks_[IndexOf(key.a)].touchedPass != passes_ && tracks_[IndexOf(key.b)].touchedPass != passes_) nextOverlaps_.push_back(key);
+    for (std::size_t i : looking_) FindFor(i);
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
     std::sort(crossings_.begin(), crossings_.end());
 }
-
 // Last pass's pairs whose boxes are both still here but apart, and those whose one box stopped being
 // live without going; the rest are dropped silently. Then this pass's new pairs.
 void Triggers::Compare() {

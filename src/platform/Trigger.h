@@ -69,7 +69,7 @@ public:
     bool collidersChanged() const { return collidersChanged_; }
     // An object carrying boxes has a new world transform (its own or an ancestor's): only such boxes
     // are measured again, so a board at rest costs the pass nothing.
-    void Moved(GameObject& object);
+    void Moved(GameObject& object) { moved_.push_back(&object); }
     void Forget(GameObject& root);  // the object and its descendants go: none is looked at again
 
     // One box as a pass sees it, and the pair of a trigger with a body; defined with the pass.
@@ -80,6 +80,12 @@ public:
     };
 
 private:
+    // What a pass reads and writes of a box each frame, kept apart from who the box is.
+    struct Track;
+    struct Extent {
+        Vec3 low, high;
+    };
+    static Extent ExtentOf(const Track& track);
     struct Leave {
         std::size_t stay = 0;  // the box that is still live
         std::shared_ptr<GameObject> left;
@@ -97,11 +103,11 @@ private:
     void FindOverlaps();
     void FindMovedOverlaps();
     void BuildIndex();
-    void FindFor(const Box& body);
-    bool Clear(Box& body);
+    void FindFor(std::size_t body);
+    bool Clear(Track& body, const Extent& extent);
     template <class Fn>
     void ForTriggersNear(Vec3 low, Vec3 high, Fn&& fn) const;
-    void TestPair(const Box& body, const Box& trigger);
+    void TestPair(std::size_t body, std::size_t trigger);
     void Compare();
     void Dispatch();
     void Finish();
@@ -113,8 +119,11 @@ private:
     // Flat vectors sorted by creation order or pair, kept from pass to pass so that a frame allocates
     // nothing once they have grown to the board.
     std::vector<PairKey> overlaps_;  // last pass's overlapping pairs
-    std::vector<Box> boxes_;         // this pass's boxes, kept as the next pass's tracks
-    std::vector<Box> lastBoxes_;     // a full gather's tracks: the last pass's boxes
+    // This pass's boxes, kept as the next pass's tracks: who each is, and where it stands, side by side.
+    std::vector<Box> boxes_;
+    std::vector<Track> tracks_;
+    std::vector<Box> lastBoxes_;      // a full gather's tracks: the last pass's boxes
+    std::vector<Track> lastTracks_;
     std::vector<GameObject*> moved_, movedNow_;  // objects moved since the last pass; those this pass measures
     std::vector<const GameObject*> forgetting_;
     std::vector<std::size_t> pathed_, lastPathed_;  // boxes that swept a path this pass: they stand still in the next
@@ -122,6 +131,7 @@ private:
     // should the triggers stay as indexed (else the whole pass is looked up again).
     std::vector<std::size_t> looking_;
     std::vector<Indexed> index_;
+    std::vector<Extent> indexExtents_;               // each indexed trigger's extent, in the index's order
     std::vector<Indexed> indexBuilt_, indexSorted_;  // the last index made, before and after its sort
     struct ColumnStart {
         double column;
@@ -130,8 +140,8 @@ private:
     std::vector<ColumnStart> columns_;
     float width_ = 1e-3f, depth_ = 0.0f;  // the widest trigger path along x and along z, in the index
     bool indexValid_ = false;             // index_ and columns_ hold this pass's triggers
-    uint64_t indexBuilds_ = 1;            // a body's clear region holds for the index it was made against
-    std::vector<const Box*> near_;
+    uint32_t indexBuilds_ = 1;            // a body's clear region holds for the index it was made against
+    std::vector<const Extent*> near_;
     uint64_t passes_ = 0;                 // passes that measured only the moved boxes
     uint64_t gathers_ = 0;                // full gathers so far: tells an object's place in boxes_ from an old one
     std::vector<PairKey> nextOverlaps_, crossings_, exits_, entries_, crossed_;
