@@ -5,6 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/bench_window
 // - start-up: from starting the program to its first drawn frame (the game's menu), without and with sound
 // - resident memory (peak RSS) of the game on the menu and a level, without sound and with music playing
+// - both again for a first start: every run with an empty cache folder, so the driver's shader cache
+//   and the game's kept programs are empty and its shaders are compiled
 // - frame time at 414 x 736 on the largest level while its units slide, every frame measured; the
 //   minimal program's clear and swap on the same window and context
 // - frames from a key's release to the first drawn frame that shows a unit moved (goal: 1)
@@ -88,6 +90,34 @@ Child Spawn(const std::vector<std::string>& args, const std::string& awaited) {
     return child;
 }
 
+// While it lives, started programs get an empty cache folder of their own (XDG_CACHE_HOME), new for
+// each one made: they start as on a machine where the game never ran.
+class EmptyCache {
+public:
+    explicit EmptyCache(bool wanted) : wanted_(wanted) {
+        if (!wanted_) return;
+        if (const char* old = std::getenv("XDG_CACHE_HOME")) old_ = old, hadOld_ = true;
+        folder_ = fs::temp_directory_path() / ("warpslide-bench-cache-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    }
+    ~EmptyCache() {
+        if (!wanted_) return;
+        fs::remove_all(folder_);
+        if (hadOld_) setenv("XDG_CACHE_HOME", old_.c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+    }
+    EmptyCache(const EmptyCache&) = delete;
+    EmptyCache& operator=(const EmptyCache&) = delete;
+
+private:
+    bool wanted_;
+    bool hadOld_ = false;
+    std::string old_;
+    fs::path folder_;
+};
+
 fs::path Script(const std::string& name, const std::string& text) {
     const fs::path path = fs::temp_directory_path() / ("warpslide-bench-" + std::to_string(getpid()) + "-" + name);
     std::ofstream(path) << text;
@@ -119,6 +149,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::vector<double> game, base;
     for (auto _ : state) {
         const Child minimal = Spawn({WS_MINIMAL_WINDOW, "1"}, "First frame drawn");
+        const EmptyCache fresh(state.range(1) != 0);
         const Child c = Spawn(Game(script, sound), "First frame drawn");
         if (c.secondsToLine < 0 || minimal.secondsToLine < 0) {
             state.SkipWithError("no frame drawn (is there a display?)");
@@ -130,7 +161,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     ReportPair(state, "ms", game, base);
 }
-BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->ArgName("sound")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"sound", "first"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 // A few seconds on the menu, a level and a swipe: with sound the menu's music plays throughout.
 void BM_ResidentMemory(benchmark::State& state) {
@@ -140,13 +178,14 @@ void BM_ResidentMemory(benchmark::State& state) {
     std::vector<double> game, base;
     for (auto _ : state) {
         const Child minimal = Spawn({WS_MINIMAL_WINDOW, "300"}, "");
+        const EmptyCache fresh(state.range(1) != 0);
         const Child g = Spawn(Game(script, sound), "");
         game.push_back(static_cast<double>(g.maxResidentKb) / 1024.0);
         base.push_back(static_cast<double>(minimal.maxResidentKb) / 1024.0);
     }
     ReportPair(state, "MB", game, base);
 }
-BENCHMARK(BM_ResidentMemory)->Arg(0)->Arg(1)->ArgName("music")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentMemory)->Args({0, 0})->Args({1, 0})->Args({0, 1})->ArgNames({"music", "first"})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The whole game on a real window and the GL renderer, stepped a frame at a time like the headless one.
 struct WindowedGame {

@@ -128,6 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"SomethingElse", [](std::string b) { return std::string("not a program at all") + b; }}),
     [](const ::testing::TestParamInfo<Damage>& damage) { return std::string(damage.param.name); });
 
+// The programs are made when the renderer is, before the game loads anything else; what that found is
+// told in the engine's log at the first draw.
+TEST_F(KeptProgramTest, ProgramsAreMadeWithTheRendererAndReportedAtItsFirstDraw) {
+    const std::string compiled = Draw({});
+    Draw(folder_);
+    const fs::path lit = KeptFile("lit"), particle = KeptFile("particle");
+    ASSERT_FALSE(lit.empty());
+    ASSERT_FALSE(particle.empty());
+    WriteBytes(lit, "damaged");
+    fs::remove(particle);
+
+    LogCapture capture(game->engine().log());
+    auto drawing = CreateGlRenderer({.programFolder = folder_.string()});
+    EXPECT_TRUE(fs::exists(particle)) << "compiled and kept before anything is drawn";
+    EXPECT_NE(ReadBytes(lit), "damaged");
+    const std::string path = (base_ / "menu.png").string();
+    EXPECT_TRUE(drawing->WritePng(game->engine(), path, 207, 368));
+    EXPECT_EQ(ReadBytes(path), compiled);
+    EXPECT_EQ(Warnings(capture), 1);
+    EXPECT_TRUE(Mentions(capture, "the kept lit program " + lit.string() + " is damaged"));
+    capture.Take();
+    EXPECT_TRUE(drawing->WritePng(game->engine(), path, 207, 368));
+    EXPECT_FALSE(Mentions(capture, "is damaged")) << "told once";
+}
+
 TEST_F(KeptProgramTest, KeepingAProgramRemovesItsOlderFilesOnly) {
     fs::create_directories(folder_);
     WriteBytes(folder_ / "lit-0123456789abcdef.program", "an older driver's");

@@ -107,7 +107,8 @@ protected:
         game->Seconds(2.0);
         target = std::make_unique<Target>(GetParam());
         ASSERT_TRUE(target->ok());
-        ASSERT_TRUE(kept.Create({}, game->engine().meshes(), game->engine().log()));
+        kept.MakePrograms({}, game->engine().log());
+        ASSERT_TRUE(kept.Create(game->engine().meshes(), game->engine().log()));
     }
     void TearDown() override { kept.Destroy(); }
 
@@ -121,7 +122,8 @@ protected:
     // The same scene drawn whole by a pass of its own.
     std::vector<unsigned char> DrawnWhole() {
         gl::ScenePass whole;
-        EXPECT_TRUE(whole.Create({}, game->engine().meshes(), game->engine().log()));
+        whole.MakePrograms({}, game->engine().log());
+        EXPECT_TRUE(whole.Create(game->engine().meshes(), game->engine().log()));
         std::vector<unsigned char> pixels = Draw(whole);
         EXPECT_FALSE(whole.drewOverStillLayer());
         whole.Destroy();

@@ -4,12 +4,17 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/Engine.h"
 #include "platform/FileWrite.h"
+#include "platform/Log.h"
 #include "platform/gl/GlUtil.h"
 #include "platform/gl/Particles.h"
 #include "platform/gl/ScenePass.h"
@@ -72,7 +77,7 @@ struct Offscreen {
 
 class GlRenderer final : public Renderer {
 public:
-    explicit GlRenderer(GlRendererOptions options) : options_(std::move(options)) {}
+    explicit GlRenderer(GlRendererOptions options) : options_(std::move(options)) { MakePrograms(); }
     ~GlRenderer() override {
         if (!created_) return;
         scene_.Destroy();
@@ -148,13 +153,31 @@ public:
     bool debugGrid() const override { return debugGrid_; }
 
 private:
-    // GPU resources are made on the first draw, with the caller's context current.
+    // The programs are made with the renderer, before the game loads anything large: compiling them
+    // (a first start, with nothing kept) borrows several megabytes that are given back at once, so
+    // they never stack on the scene's. Their messages wait for the engine's log.
+    void MakePrograms() {
+        Log log;
+        log.SetEchoToStderr(false);
+        LogCapture capture(log);
+        const gl::ProgramSource programs{.gles = options_.gles, .keptFolder = options_.programFolder};
+        scene_.MakePrograms(programs, log);
+        ui_.MakeProgram(programs, log);
+        glReleaseShaderCompiler();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        startLines_ = capture.Take();
+    }
+
+    // The other GPU resources are made on the first draw, with the caller's context current.
     bool Ready(Engine& engine) {
         if (created_) return usable_;
         created_ = true;
-        const gl::ProgramSource programs{.gles = options_.gles, .keptFolder = options_.programFolder};
-        const bool sceneOk = scene_.Create(programs, engine.meshes(), engine.log());
-        const bool uiOk = ui_.Create(programs, options_.fontFolder, engine.log());
+        for (const LogLine& line : startLines_) engine.log().Write(line.level, line.text);
+        startLines_ = {};
+        const bool sceneOk = scene_.Create(engine.meshes(), engine.log());
+        const bool uiOk = ui_.Create(options_.fontFolder, engine.log());
         usable_ = sceneOk && uiOk;
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         engine.log().Info(std::string("Renderer: ") + (version ? version : "unknown GL version") + (usable_ ? "" : ", not usable"));
@@ -162,6 +185,7 @@ private:
     }
 
     GlRendererOptions options_;
+    std::vector<LogLine> startLines_;
     bool debugGrid_ = false;
     bool created_ = false, usable_ = false;
     double lastTime_ = 0.0;

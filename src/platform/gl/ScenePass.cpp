@@ -159,9 +159,12 @@ void PointInstances(std::size_t offset) {
 
 }  // namespace
 
-bool ScenePass::Create(const ProgramSource& programs, MeshLibrary& library, Log& log) {
+void ScenePass::MakePrograms(const ProgramSource& programs, Log& log) {
     lit_ = MakeProgram(programs, kLitVertex, kLitFragment, log, "lit");
     sprite_ = MakeProgram(programs, kSpriteVertex, kSpriteFragment, log, "particle");
+}
+
+bool ScenePass::Create(MeshLibrary& library, Log& log) {
     glGenBuffers(1, &instances_);
     glGenBuffers(1, &spriteInstances_);
 

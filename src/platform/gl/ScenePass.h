@@ -24,8 +24,10 @@ namespace ws::gl {
 
 class ScenePass {
 public:
-    // The library gives the particles' quad; the scene's gives every other mesh.
-    bool Create(const ProgramSource& programs, MeshLibrary& library, Log& log);
+    // The programs come first (see GlRenderer.cpp); 0 for one that could not be made.
+    void MakePrograms(const ProgramSource& programs, Log& log);
+    // The library gives the particles' quad; the scene's gives every other mesh. False without programs.
+    bool Create(MeshLibrary& library, Log& log);
     void Destroy();
     // Draws into the framebuffer bound now, of W x H pixels, with the reference frame placed at `frame`.
     void Draw(const FrameScene& scene, const std::vector<ParticleSprite>& sprites, const ReferenceViewport& frame, int width,

@@ -104,8 +104,9 @@ std::vector<std::string> Words(const std::string& text) {
 
 }  // namespace
 
-bool UiPass::Create(const ProgramSource& programs, const std::string& fontFolder, Log& log) {
-    program_ = MakeProgram(programs, kVertex, kFragment, log, "interface");
+void UiPass::MakeProgram(const ProgramSource& programs, Log& log) { program_ = gl::MakeProgram(programs, kVertex, kFragment, log, "interface"); }
+
+bool UiPass::Create(const std::string& fontFolder, Log& log) {
     font_.Load(fontFolder, log);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);

@@ -23,7 +23,8 @@ inline constexpr Color kLockMark{0.92f, 0.93f, 0.96f, 1.0f};
 
 class UiPass {
 public:
-    bool Create(const ProgramSource& programs, const std::string& fontFolder, Log& log);
+    void MakeProgram(const ProgramSource& programs, Log& log);
+    bool Create(const std::string& fontFolder, Log& log);  // false without the program
     void Destroy();
     void Draw(const std::vector<UiItem>& items, const ReferenceViewport& frame, int width, int height);
 
