@@ -97,10 +97,35 @@ GameObject* GameObject::Find(std::string_view path) const {
     return const_cast<GameObject*>(at);
 }
 
+namespace {
+// Neither turned nor scaled (a board): turning by no angle and scaling by exactly 1 change no number,
+// so such a parent's children skip both.
+bool Plain(const Quat& rotation, const Vec3& scale) {
+    return rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f) && scale == Vec3(1.0f);
+}
+
+// Kept out of line: the plain step stays short, with its numbers in registers.
+[[gnu::noinline]] Vec3 TurnedAndScaled(const Quat& rotation, const Vec3& scale, const Vec3& position, const Vec3& local) {
+    return position + rotation * (scale * local);
+}
+}  // namespace
+
 void GameObject::SetLocalPosition(Vec3 p, Motion motion) {
     localPosition_ = p;
     if (motion == Motion::Jump) ++jumpCount_;
-    WorldChanged();
+    // A known world under a known parent changes only in its position, worked out here as WorkOutWorld
+    // would (a unit's step writes it once, and nothing walks up to its board for it again).
+    if (worldStale_ || (parent_ && parent_->worldStale_)) {
+        WorldChanged();
+        return;
+    }
+    if (!parent_) {
+        world_.position = p;
+    } else {
+        const WorldTransform& up = parent_->world_;
+        world_.position = up.plain ? up.position + p : TurnedAndScaled(up.rotation, up.scale, up.position, localPosition_);
+    }
+    PositionChanged();
 }
 
 void GameObject::SetLocalRotation(Quat q) {
@@ -117,11 +142,16 @@ void GameObject::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEu
 
 const GameObject::WorldTransform& GameObject::WorkOutWorld() const {
     if (!parent_) {
-        world_ = {localPosition_, localRotation_, localScale_};
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
     } else {
         const WorldTransform& up = parent_->World();
-        world_ = {up.position + up.rotation * (up.scale * localPosition_), up.rotation * localRotation_, up.scale * localScale_};
+        world_.position = up.plain ? up.position + localPosition_ : TurnedAndScaled(up.rotation, up.scale, up.position, localPosition_);
+        world_.rotation = up.rotation * localRotation_;
+        world_.scale = up.scale * localScale_;
     }
+    world_.plain = Plain(world_.rotation, world_.scale);
     worldStale_ = false;
     inverseKnown_ = false;
     if (parent_) parent_->childrenStale_ = false;
@@ -134,6 +164,11 @@ const GameObject::WorldTransform& GameObject::WorkOutWorld() const {
 void GameObject::WorldChanged() {
     if (worldStale_) return;
     worldStale_ = true;
+    PositionChanged();
+}
+
+// The pass is told of the move, and the children, whose worlds hang on this one, go stale.
+void GameObject::PositionChanged() {
     if (boxCount_ > 0 && !movedListed_ && !destroyPending_) {
         movedListed_ = true;
         engine_->triggers().Moved(*this);
@@ -156,6 +191,10 @@ void GameObject::SetPosition(Vec3 p, Motion motion) {
         return;
     }
     const WorldTransform& up = parent_->World();  // read once: every unit of a board sets its position each step
+    if (up.plain) {
+        SetLocalPosition(p - up.position, motion);
+        return;
+    }
     const Vec3 s = up.scale;
     const Vec3 local = parent_->InverseRotation() * (p - up.position);
     // Dividing by exactly 1 changes nothing, and most parents are not scaled.

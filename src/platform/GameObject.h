@@ -128,12 +128,14 @@ private:
         Vec3 position{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
+        bool plain = true;  // neither turned nor scaled
     };
     const WorldTransform& World() const { return worldStale_ ? WorkOutWorld() : world_; }
     const WorldTransform& WorkOutWorld() const;
     const Quat& InverseRotation() const;  // of the world rotation, worked out once for each world
     // A stale object's descendants are stale too, so marking stops at one already stale.
     void WorldChanged();
+    void PositionChanged();  // only the world position changed, and it is already written
     void MoveUnder(GameObject* parent);  // the new parent's transform applies from now on
 
     // What a step of a moving piece reads and writes comes first, together; the names last.

@@ -315,6 +315,55 @@ TEST_F(EngineTest, WorldTransformReachesChildrenReadOrAddedSinceTheLastMove) {
     EXPECT_EQ(body.position(), Vec3(7, 0, 0));
 }
 
+// A move of an object whose world is known writes its world position at once: it must take in
+// whatever changed above it since that world was read, and every change of its own parent's kind.
+TEST_F(EngineTest, WorldPositionOfAMovedChildTakesInItsParentsLatestTransform) {
+    struct Case {
+        const char* name;
+        void (*changeParent)(GameObject&);
+        Vec3 childAt;  // where the child's local (0, 0, 2) then lies
+    };
+    const Case cases[] = {
+        {"left alone", [](GameObject&) {}, {10, 0, 2}},
+        {"moved", [](GameObject& p) { p.SetPosition({-3, 1, 0}); }, {-3, 1, 2}},
+        {"turned", [](GameObject& p) { p.SetLocalEulerAngles({0, 90, 0}); }, {12, 0, 0}},
+        {"scaled", [](GameObject& p) { p.SetLocalScale(Vec3(3.0f)); }, {10, 0, 6}},
+        {"turned back", [](GameObject& p) {
+             p.SetLocalEulerAngles({0, 90, 0});
+             (void)p.GetChild(0)->position();
+             p.SetLocalRotation(Quat(1, 0, 0, 0));
+         }, {10, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        for (const bool readBetween : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (readBetween ? ", the child read after" : ""));
+            auto& board = engine.CreateObject("board");
+            board.SetPosition({10, 0, 0});
+            auto& unit = engine.CreateObject("unit", &board);
+            auto& body = engine.CreateObject("body", &unit);
+            body.SetLocalPosition({0, 1, 0});
+            unit.SetLocalPosition({0, 0, 1});
+            EXPECT_EQ(body.position(), Vec3(10, 1, 1));  // every world known from here
+            c.changeParent(board);
+            if (readBetween) (void)unit.position();
+            unit.SetLocalPosition({0, 0, 2});
+            const Vec3 at = unit.position();
+            EXPECT_NEAR(at.x, c.childAt.x, 1e-5f);
+            EXPECT_NEAR(at.y, c.childAt.y, 1e-5f);
+            EXPECT_NEAR(at.z, c.childAt.z, 1e-5f);
+            EXPECT_NEAR(body.position().y, at.y + board.lossyScale().y, 1e-5f) << "the child of the moved one follows it";
+            // Moved again by its world position, it lands there, and its local position agrees.
+            unit.SetPosition(c.childAt + Vec3(0, 0, 0.5f));
+            EXPECT_NEAR(unit.position().z, c.childAt.z + 0.5f, 1e-5f);
+            const Vec3 back = board.position() + board.rotation() * (board.lossyScale() * unit.localPosition());
+            EXPECT_NEAR(back.z, c.childAt.z + 0.5f, 1e-5f);
+            EXPECT_NEAR(body.position().z, c.childAt.z + 0.5f, 1e-5f);
+            board.Destroy();
+            engine.Step();
+        }
+    }
+}
+
 struct Keeper : Component {};
 
 TEST_F(EngineTest, SceneChangeKeepsMarkedObjects) {
