@@ -58,6 +58,24 @@ void BoxCollider::Reshaped() { gameObject().engine().triggers().Changed(); }
 // pass, so plain pointers hold through the callbacks.
 namespace {
 constexpr uint32_t kNoBox = UINT32_MAX;
+
+// A box's x, y and z side by side in one register, the fourth lane held at zero: a moved box is
+// measured with a handful of instructions rather than three of each. The compilers' own vector
+// types, so the same code builds for every target; each lane does exactly the scalar sum.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = int32_t __attribute__((vector_size(16)));
+
+Lanes ToLanes(Vec3 v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+Vec3 ToVec3(Lanes l) { return {l[0], l[1], l[2]}; }
+bool AnyOf(LaneMask m) { return (m[0] | m[1] | m[2]) != 0; }
+bool AllOf(LaneMask m) { return (m[0] & m[1] & m[2]) != 0; }
+Lanes Select(LaneMask m, Lanes a, Lanes b) {
+    return __builtin_bit_cast(Lanes, (m & __builtin_bit_cast(LaneMask, a)) | (~m & __builtin_bit_cast(LaneMask, b)));
+}
+// glm's own definitions, lane by lane, so that a NaN or a signed zero comes out as it does there.
+Lanes Min(Lanes x, Lanes y) { return Select(y < x, y, x); }
+Lanes Max(Lanes x, Lanes y) { return Select(x < y, y, x); }
+Lanes Abs(Lanes x) { return Select(x >= Lanes{}, x, -x); }
 }  // namespace
 
 // Who the box is: read when pairs are reported and when every box is gathered again.
@@ -71,19 +89,19 @@ struct Triggers::Box {
 // Where the box stands: what a pass measuring moved boxes reads and writes, in two cache lines, the
 // first holding what a body sliding in open space is measured from.
 struct alignas(64) Triggers::Track {
-    Vec3 center{0.0f};
-    Vec3 half{0.0f};
-    Vec3 localCenter{0.0f}, size{1.0f};  // the collider's shape, read when the pass gathers it
-    uint32_t clearIndex = 0;             // a body's clear region below holds in the index built this many times
-    uint32_t nextOfObject = kNoBox;      // the next box of the same object
-    bool swept = false;                  // the extent is finite, so the box can meet another
-    bool trigger = false;                // the collider's isTrigger, read once
+    Lanes center{};
+    Lanes half{};
+    Lanes localCenter{}, size{1.0f, 1.0f, 1.0f, 0.0f};  // the collider's shape, read when the pass gathers it
+    Lanes previous{};  // where the sweep starts: the last pass's center, or `center` when there is no path
+    Lanes clearLow{}, clearHigh{};  // a body's region that no trigger's extent meets...
+    uint64_t jumps = 0;             // jump count of the object and its ancestors
+    uint64_t parentId = 0;          // a new parent moves the box without a path
+    uint64_t touchedPass = 0;       // the last pass that measured it again
+    uint32_t clearIndex = 0;        // ...in the index built this many times
+    uint32_t nextOfObject = kNoBox; // the next box of the same object
+    bool swept = false;             // the extent is finite, so the box can meet another
+    bool trigger = false;           // the collider's isTrigger, read once
     bool keepsSize = false;
-    Vec3 clearLow{0.0f}, clearHigh{0.0f};  // a body's region that no trigger's extent meets
-    Vec3 previous{0.0f};  // where the sweep starts: the last pass's center, or `center` when there is no path
-    uint64_t jumps = 0;        // jump count of the object and its ancestors
-    uint64_t parentId = 0;     // a new parent moves the box without a path
-    uint64_t touchedPass = 0;  // the last pass that measured it again
 };
 
 namespace {
@@ -136,9 +154,9 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 // BoxCollider's WorldCenter and WorldHalfExtents.
 namespace {
 template <class T>
-void Measure(T& track, Vec3 position, Vec3 scale) {
+void Measure(T& track, Lanes position, Lanes scale) {
     track.center = position + track.localCenter * scale;
-    track.half = glm::abs(track.size * scale) * 0.5f;
+    track.half = Abs(track.size * scale) * 0.5f;
 }
 
 Vec3 ScaleOf(const GameObject& o, bool keepsSize) {
@@ -168,7 +186,7 @@ bool SortedContains(const std::vector<T>& list, const T& value) {
 
 // The swept extent, from `previous` to `center`.
 Triggers::Extent Triggers::ExtentOf(const Track& track) {
-    return {glm::min(track.previous, track.center) - track.half, glm::max(track.previous, track.center) + track.half};
+    return {ToVec3(Min(track.previous, track.center) - track.half), ToVec3(Max(track.previous, track.center) + track.half)};
 }
 
 Triggers::Triggers() = default;
@@ -237,9 +255,9 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         const BoxCollider& collider = *box.collider;
         track.trigger = collider.isTrigger();
         track.keepsSize = collider.keepsSize();
-        track.localCenter = collider.center();
-        track.size = collider.size();
-        Measure(track, box.object->position(), ScaleOf(*box.object, track.keepsSize));
+        track.localCenter = ToLanes(collider.center());
+        track.size = ToLanes(collider.size());
+        Measure(track, ToLanes(box.object->position()), ToLanes(ScaleOf(*box.object, track.keepsSize)));
         track.previous = track.center;
         const GameObject* parent = box.object->parent();
         if (parent != lastParent) {
@@ -261,10 +279,10 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
             track.previous = was->center;
         else
             unchanged_ = false;
-        if (track.previous != track.center || !was || was->half != track.half) unchanged_ = false;
+        if (AnyOf(track.previous != track.center) || !was || AnyOf(was->half != track.half)) unchanged_ = false;
         const Extent extent = ExtentOf(track);
         track.swept = Finite(extent.low) && Finite(extent.high);
-        if (track.previous != track.center) pathed_.push_back(i);
+        if (AnyOf(track.previous != track.center)) pathed_.push_back(i);
     }
     // Each object finds its boxes in this pass from the first, for the passes that only measure.
     ++gathers_;
@@ -295,7 +313,7 @@ void Triggers::GatherMoved() {
     // read once for the run of them. Nothing moves while the pass measures.
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0, parentId = 0;
-    Vec3 parentScale(1.0f);
+    Lanes parentScale{1.0f, 1.0f, 1.0f, 0.0f};
     std::size_t resumed = 0;  // boxes that swept a path last pass, measured again in this one
     for (GameObject* object : movedNow_) {
         object->movedListed_ = false;
@@ -305,36 +323,38 @@ void Triggers::GatherMoved() {
             lastParent = parent;
             parentJumps = parent ? JumpsInHierarchy(*parent) : 0;
             parentId = parent ? parent->id() : 0;
-            parentScale = parent ? parent->lossyScale() : Vec3(1.0f);
+            parentScale = ToLanes(parent ? parent->lossyScale() : Vec3(1.0f));
         }
-        const Vec3 position = object->position();
+        const Lanes position = ToLanes(object->position());
         const uint64_t jumps = object->jumpCount() + parentJumps;
         for (uint32_t i = object->passBox_; i != kNoBox; i = tracks_[i].nextOfObject) {
             Track& track = tracks_[i];
             // Worked out in registers and stored once: the track is not read back while it is written.
-            const Vec3 was = track.center, wasHalf = track.half;
-            if (track.previous != was) ++resumed;
+            const Lanes was = track.center, wasHalf = track.half;
+            if (AnyOf(track.previous != was)) ++resumed;
             const bool path = jumps == track.jumps && parentId == track.parentId;
-            const Vec3 scale = track.keepsSize ? parentScale : object->lossyScale();
-            const Vec3 center = position + track.localCenter * scale;
-            const Vec3 half = glm::abs(track.size * scale) * 0.5f;
-            const Vec3 previous = path ? was : center;
-            const Extent extent{glm::min(previous, center) - half, glm::max(previous, center) + half};
+            const Lanes scale = track.keepsSize ? parentScale : ToLanes(object->lossyScale());
+            const Lanes center = position + track.localCenter * scale;
+            const Lanes half = Abs(track.size * scale) * 0.5f;
+            const Lanes previous = path ? was : center;
+            const Lanes low = Min(previous, center) - half, high = Max(previous, center) + half;
             track.center = center;
             track.half = half;
             track.previous = previous;
             track.jumps = jumps;
             track.parentId = parentId;
             track.touchedPass = passes_;
-            if (!path || center != was || half != wasHalf) unchanged_ = false;
-            if (previous != center) pathed_.push_back(i);
+            if (!path || AnyOf((center != was) | (half != wasHalf))) unchanged_ = false;
+            if (AnyOf(previous != center)) pathed_.push_back(i);
+            if (!track.trigger && indexValid_ && track.clearIndex == indexBuilds_ && AllOf((track.clearLow <= low) & (high <= track.clearHigh))) {
+                track.swept = true;  // a clear region is finite, and so is what lies inside it
+                continue;
+            }
+            const Extent extent{ToVec3(low), ToVec3(high)};
+            track.swept = Finite(extent.low) && Finite(extent.high);
             if (track.trigger) {
                 triggersStill_ = false;
-                track.swept = Finite(extent.low) && Finite(extent.high);
-            } else if (indexValid_ && track.clearIndex == indexBuilds_ && Within(extent.low, extent.high, track.clearLow, track.clearHigh)) {
-                track.swept = true;  // a clear region is finite, and so is what lies inside it
             } else {
-                track.swept = Finite(extent.low) && Finite(extent.high);
                 // Looked at while it is at hand.
                 if (track.swept && !(indexValid_ && Clear(track, extent))) looking_.push_back(i);
             }
@@ -364,10 +384,10 @@ void Triggers::TestPair(std::size_t bodyAt, std::size_t triggerAt) {
     const Track& b = tracks_[bodyAt];
     const Track& t = tracks_[triggerAt];
     const PairKey key{std::min(body.order, trigger.order), std::max(body.order, trigger.order)};
-    const Vec3 reach = b.half + t.half;
-    if (Overlaps(b.center - t.center, reach))
+    const Vec3 reach = ToVec3(b.half + t.half);
+    if (Overlaps(ToVec3(b.center - t.center), reach))
         nextOverlaps_.push_back(key);
-    else if (!SortedContains(overlaps_, key) && SegmentHits(b.previous - t.previous, b.center - t.center, reach))
+    else if (!SortedContains(overlaps_, key) && SegmentHits(ToVec3(b.previous - t.previous), ToVec3(b.center - t.center), reach))
         crossings_.push_back(key);
 }
 
@@ -440,7 +460,7 @@ void Triggers::FindFor(std::size_t body) {
 // while its path stays inside, the broad phase would find no trigger for it, so none is looked up.
 // The region reaches a few box sizes out, drawn back on each side where a trigger is nearer.
 bool Triggers::Clear(Track& body, const Extent& path) {
-    const float reach = std::max(4.0f * std::max({body.half.x, body.half.y, body.half.z}), 1.0f);
+    const float reach = std::max(4.0f * std::max({body.half[0], body.half[1], body.half[2]}), 1.0f);
     Vec3 low = path.low - reach, high = path.high + reach;
     // Looked up a little wider than the region, so that no rounding at its edge hides a trigger.
     near_.clear();
@@ -473,8 +493,8 @@ bool Triggers::Clear(Track& body, const Extent& path) {
             return false;  // a gap too narrow to split
     // Only a finite region is kept, so that a path found inside one is finite too.
     if (!Finite(low) || !Finite(high) || !Within(path.low, path.high, low, high)) return false;
-    body.clearLow = low;
-    body.clearHigh = high;
+    body.clearLow = ToLanes(low);
+    body.clearHigh = ToLanes(high);
     body.clearIndex = indexBuilds_;
     return true;
 }

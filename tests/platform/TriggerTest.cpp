@@ -2,6 +2,7 @@
 // callbacks that tear the scene down while the pass is running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -402,6 +403,84 @@ TEST(TriggerChanges, ABodyThatStopsInsideStaysInsideUntilItLeaves) {
         for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Step(), Calls{});
         c.leave(gate, unit);
         EXPECT_EQ(s.Step(), c.heard);
+    }
+}
+
+// A body sliding along an open lane keeps a clear region around its path and is not looked up while
+// it stays inside. Whatever puts a trigger in its way, in any frame, just ahead of it, the body still
+// meets it: in the frame their boxes first overlap, or inside the one long step that carries it through.
+TEST(TriggerLanes, ABodyInAnOpenLaneMeetsWhateverComesIntoItsWay) {
+    struct Lane {
+        Scene& scene;
+        GameObject& unit;
+        GameObject& gate;    // the trigger that comes into the lane
+        GameObject& holder;  // carries the gate, with no box of its own
+        Vec3 ahead;          // the gate's place in the lane
+    };
+    const auto make = [](Lane& l) {
+        GameObject& gate = l.scene.engine.CreateObject("gate");
+        gate.SetPosition(l.ahead, Motion::Jump);
+        gate.AddComponent<BoxCollider>().SetTrigger(true);
+        gate.AddComponent<Recorder>().calls = &l.scene.calls;
+    };
+    const Vec3 beside(0, 0, -3), far(0, 0, -30);
+    const struct {
+        const char* name;
+        Vec3 offset;  // where the gate stands until the change, from its place in the lane
+        std::function<void(Lane&)> before, change;
+        float leap;          // how far the unit is carried on in the change's frame, besides its own step
+        int entry, exit;     // the frames the entry and the exit are heard in, after the change's
+    } cases[] = {
+        {"switched on ahead", {}, [](Lane& l) { l.gate.GetComponent<BoxCollider>()->SetEnabled(false); },
+         [](Lane& l) { l.gate.GetComponent<BoxCollider>()->SetEnabled(true); }, 0, 1, 7},
+        {"woken ahead", {}, [](Lane& l) { l.gate.SetActive(false); }, [](Lane& l) { l.gate.SetActive(true); }, 0, 1, 7},
+        {"slides in from beside the lane", beside, nullptr, [](Lane& l) { l.gate.SetPosition(l.ahead); }, 0, 1, 7},
+        {"jumps in from beside the lane", beside, nullptr, [](Lane& l) { l.gate.SetPosition(l.ahead, Motion::Jump); }, 0, 1, 7},
+        {"carried in by its holder", beside, nullptr, [](Lane& l) { l.holder.SetPosition({0, 0, 3}); }, 0, 1, 7},
+        {"grows across the lane", beside, nullptr, [](Lane& l) { l.gate.GetComponent<BoxCollider>()->SetSize({1, 1, 7}); }, 0, 1, 7},
+        {"made in the lane", far, nullptr, make, 0, 1, 7},
+        {"crossed in one long step", {}, nullptr, [](Lane&) {}, 7, 0, 0},
+    };
+    for (const auto& c : cases) {
+        // Each frame of a stretch: one of them falls just after the body's clear region was made.
+        for (int changed = 10; changed < 20; ++changed) {
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(changed));
+            Scene s;
+            // A quarter of a cell a frame; the gate stands an eighth of a cell ahead of the unit's box.
+            const auto at = [](int frame) { return 0.25f * static_cast<float>(frame); };
+            const Vec3 ahead(at(changed) + 0.875f, 0, 0);
+            // Triggers in a row beside the lane, so that the body's clear region is drawn back from them.
+            for (int x = 0; x < 24; x += 2) s.Trigger("post", {static_cast<float>(x), 0, 2});
+            GameObject& holder = s.engine.CreateObject("holder");
+            GameObject& gate = s.engine.CreateObject("gate", &holder);
+            gate.SetLocalPosition(ahead + c.offset, Motion::Jump);
+            gate.AddComponent<BoxCollider>().SetTrigger(true);
+            gate.AddComponent<Recorder>().calls = &s.calls;
+            // A unit on a board, its box keeping its size as the game's units do.
+            GameObject& board = s.engine.CreateObject("board");
+            GameObject& unit = s.engine.CreateObject("unit", &board);
+            unit.AddComponent<BoxCollider>().SetSize(Vec3(0.5f)).SetKeepsSize(true);
+            unit.AddComponent<Recorder>().calls = &s.calls;
+            Lane lane{s, unit, gate, holder, ahead};
+            if (c.before) c.before(lane);
+            int entered = -1, exited = -1;
+            Calls heard;
+            for (int frame = 0; frame <= changed + 20; ++frame) {
+                if (frame == changed) c.change(lane);
+                unit.SetLocalPosition({at(frame) + (frame >= changed ? c.leap : 0.0f), 0, 0});
+                const Calls got = s.Step();
+                for (const std::string& call : got) {
+                    if (call == "gate enter unit") entered = frame - changed;
+                    if (call == "gate exit unit") exited = frame - changed;
+                }
+                heard.insert(heard.end(), got.begin(), got.end());
+            }
+            // Each side hears each change once (the order within a frame follows creation, tested above).
+            std::sort(heard.begin(), heard.end());
+            EXPECT_EQ(heard, (Calls{"gate enter unit", "gate exit unit", "unit enter gate", "unit exit gate"}));
+            EXPECT_EQ(entered, c.entry);
+            EXPECT_EQ(exited, c.exit);
+        }
     }
 }
 
