@@ -67,8 +67,16 @@ using LaneMask = int32_t __attribute__((vector_size(16)));
 
 Lanes ToLanes(Vec3 v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
 Vec3 ToVec3(Lanes l) { return {l[0], l[1], l[2]}; }
-bool AnyOf(LaneMask m) { return (m[0] | m[1] | m[2]) != 0; }
-bool AllOf(LaneMask m) { return (m[0] & m[1] & m[2]) != 0; }
+// Which of the x, y and z lanes are set, as bits 0 to 2.
+int LanesSet(LaneMask m) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(__builtin_bit_cast(Lanes, m)) & 7;
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4);
+#endif
+}
+bool AnyOf(LaneMask m) { return LanesSet(m) != 0; }
+bool AllOf(LaneMask m) { return LanesSet(m) == 7; }
 Lanes Select(LaneMask m, Lanes a, Lanes b) {
     return __builtin_bit_cast(Lanes, (m & __builtin_bit_cast(LaneMask, a)) | (~m & __builtin_bit_cast(LaneMask, b)));
 }
@@ -302,22 +310,26 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
 // The same boxes as the last pass: only those whose objects moved are measured again, and those that
 // swept a path last pass now stand where it ended.
 void Triggers::GatherMoved() {
-    unchanged_ = true;
-    triggersStill_ = true;
     ++passes_;  // a box measured in this pass is marked with it
     looking_.clear();
     std::swap(pathed_, lastPathed_);
     pathed_.clear();
     std::swap(moved_, movedNow_);  // what the dispatch below moves is the next pass's
     // Objects side by side mostly share a parent (the units of a board): its jumps, id and scale are
-    // read once for the run of them. Nothing moves while the pass measures.
+    // read once for the run of them. Nothing moves while the pass measures, and nothing the loop
+    // stores changes the pass's own fields: they are read once, into locals.
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0, parentId = 0;
     Lanes parentScale{1.0f, 1.0f, 1.0f, 0.0f};
     std::size_t resumed = 0;  // boxes that swept a path last pass, measured again in this one
+    bool unchanged = true, triggersStill = true;
+    const uint64_t pass = passes_, gathers = gathers_;
+    const bool indexValid = indexValid_;  // else no clear region holds
+    const uint32_t indexBuilds = indexBuilds_;
+    Track* const tracks = tracks_.data();
     for (GameObject* object : movedNow_) {
         object->movedListed_ = false;
-        if (object->passGather_ != gathers_) continue;  // none of its boxes is in the pass
+        if (object->passGather_ != gathers) continue;  // none of its boxes is in the pass
         const GameObject* parent = object->parent();
         if (parent != lastParent) {
             lastParent = parent;
@@ -327,8 +339,8 @@ void Triggers::GatherMoved() {
         }
         const Lanes position = ToLanes(object->position());
         const uint64_t jumps = object->jumpCount() + parentJumps;
-        for (uint32_t i = object->passBox_; i != kNoBox; i = tracks_[i].nextOfObject) {
-            Track& track = tracks_[i];
+        for (uint32_t i = object->passBox_; i != kNoBox; i = tracks[i].nextOfObject) {
+            Track& track = tracks[i];
             // Worked out in registers and stored once: the track is not read back while it is written.
             const Lanes was = track.center, wasHalf = track.half;
             if (AnyOf(track.previous != was)) ++resumed;
@@ -343,20 +355,19 @@ void Triggers::GatherMoved() {
             track.previous = previous;
             track.jumps = jumps;
             track.parentId = parentId;
-            track.touchedPass = passes_;
-            if (!path || AnyOf((center != was) | (half != wasHalf))) unchanged_ = false;
+            track.touchedPass = pass;
+            if (unchanged && (!path || AnyOf((center != was) | (half != wasHalf)))) unchanged = false;
             if (AnyOf(previous != center)) pathed_.push_back(i);
-            if (!track.trigger && indexValid_ && track.clearIndex == indexBuilds_ && AllOf((track.clearLow <= low) & (high <= track.clearHigh))) {
+            if (!track.trigger && indexValid && track.clearIndex == indexBuilds && AllOf((track.clearLow <= low) & (high <= track.clearHigh))) {
                 track.swept = true;  // a clear region is finite, and so is what lies inside it
                 continue;
             }
             const Extent extent{ToVec3(low), ToVec3(high)};
             track.swept = Finite(extent.low) && Finite(extent.high);
             if (track.trigger) {
-                triggersStill_ = false;
-            } else {
-                // Looked at while it is at hand.
-                if (track.swept && !(indexValid_ && Clear(track, extent))) looking_.push_back(i);
+                triggersStill = false;
+            } else if (track.swept && !(indexValid && Clear(track, extent))) {  // looked at while it is at hand
+                looking_.push_back(i);
             }
         }
     }
@@ -364,15 +375,17 @@ void Triggers::GatherMoved() {
     // A box that swept a path last pass and was not moved since stands where the path ended.
     if (resumed != lastPathed_.size()) {
         for (std::size_t i : lastPathed_) {
-            Track& track = tracks_[i];
-            if (track.touchedPass == passes_) continue;
+            Track& track = tracks[i];
+            if (track.touchedPass == pass) continue;
             track.previous = track.center;
             const Extent extent = ExtentOf(track);
             track.swept = Finite(extent.low) && Finite(extent.high);
-            if (track.trigger) triggersStill_ = false;
+            if (track.trigger) triggersStill = false;
         }
     }
     lastPathed_.clear();
+    unchanged_ = unchanged;
+    triggersStill_ = triggersStill;
 }
 
 // A trigger and a body whose paths may have met: do they overlap now, or did they cross on the way?
