@@ -80,9 +80,15 @@ bool AllOf(LaneMask m) { return LanesSet(m) == 7; }
 Lanes Select(LaneMask m, Lanes a, Lanes b) {
     return __builtin_bit_cast(Lanes, (m & __builtin_bit_cast(LaneMask, a)) | (~m & __builtin_bit_cast(LaneMask, b)));
 }
-// glm's own definitions, lane by lane, so that a NaN or a signed zero comes out as it does there.
+// glm's own definitions, lane by lane, so that a NaN or a signed zero comes out as it does there:
+// SSE's minimum and maximum answer exactly so with their arguments swapped.
+#if defined(__SSE__)
+Lanes Min(Lanes x, Lanes y) { return __builtin_ia32_minps(y, x); }
+Lanes Max(Lanes x, Lanes y) { return __builtin_ia32_maxps(y, x); }
+#else
 Lanes Min(Lanes x, Lanes y) { return Select(y < x, y, x); }
 Lanes Max(Lanes x, Lanes y) { return Select(x < y, y, x); }
+#endif
 Lanes Abs(Lanes x) { return Select(x >= Lanes{}, x, -x); }
 }  // namespace
 
@@ -100,14 +106,15 @@ struct alignas(64) Triggers::Track {
     Lanes center{};
     Lanes half{};
     Lanes localCenter{}, size{1.0f, 1.0f, 1.0f, 0.0f};  // the collider's shape, read when the pass gathers it
-    Lanes previous{};  // where the sweep starts: the last pass's center, or `center` when there is no path
+    // Where the sweep starts, in the pass that measured it: the last pass's center, or `center` when
+    // there is no path. A box not measured since stands where its path ended (see `From`).
+    Lanes previous{};
     Lanes clearLow{}, clearHigh{};  // a body's region that no trigger's extent meets...
     uint64_t jumps = 0;             // jump count of the object and its ancestors
     uint64_t parentId = 0;          // a new parent moves the box without a path
-    uint64_t touchedPass = 0;       // the last pass that measured it again
+    uint64_t touchedPass = 0;       // the last pass that measured it
     uint32_t clearIndex = 0;        // ...in the index built this many times
     uint32_t nextOfObject = kNoBox; // the next box of the same object
-    bool swept = false;             // the extent is finite, so the box can meet another
     bool trigger = false;           // the collider's isTrigger, read once
     bool keepsSize = false;
 };
@@ -192,9 +199,21 @@ bool SortedContains(const std::vector<T>& list, const T& value) {
 
 }  // namespace
 
-// The swept extent, from `previous` to `center`.
-Triggers::Extent Triggers::ExtentOf(const Track& track) {
-    return {ToVec3(Min(track.previous, track.center) - track.half), ToVec3(Max(track.previous, track.center) + track.half)};
+namespace {
+// Where the box's sweep in the pass `pass` starts: a box that pass did not measure stands still.
+Lanes From(const Triggers::Track& track, uint64_t pass) { return track.touchedPass == pass ? track.previous : track.center; }
+}  // namespace
+
+// The swept extent, from where the sweep starts to `center`.
+Triggers::Extent Triggers::ExtentOf(const Track& track) const {
+    const Lanes from = From(track, passes_);
+    return {ToVec3(Min(from, track.center) - track.half), ToVec3(Max(from, track.center) + track.half)};
+}
+
+// The extent is finite, so the box can meet another.
+bool Triggers::Swept(const Track& track) const {
+    const Extent extent = ExtentOf(track);
+    return Finite(extent.low) && Finite(extent.high);
 }
 
 Triggers::Triggers() = default;
@@ -253,7 +272,7 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
 
     auto last = lastBoxes_.begin();  // both lists are in creation order: one walk finds every box's track
     unchanged_ = boxes_.size() == lastBoxes_.size();
-    pathed_.clear();
+    pathedTriggers_.clear();
     // Boxes side by side mostly share a parent (the units of a board): its jumps are counted once.
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0;
@@ -267,6 +286,7 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         track.size = ToLanes(collider.size());
         Measure(track, ToLanes(box.object->position()), ToLanes(ScaleOf(*box.object, track.keepsSize)));
         track.previous = track.center;
+        track.touchedPass = passes_;  // every box is measured
         const GameObject* parent = box.object->parent();
         if (parent != lastParent) {
             lastParent = parent;
@@ -288,9 +308,7 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
         else
             unchanged_ = false;
         if (AnyOf(track.previous != track.center) || !was || AnyOf(was->half != track.half)) unchanged_ = false;
-        const Extent extent = ExtentOf(track);
-        track.swept = Finite(extent.low) && Finite(extent.high);
-        if (AnyOf(track.previous != track.center)) pathed_.push_back(i);
+        if (track.trigger && AnyOf(track.previous != track.center)) pathedTriggers_.push_back(i);
     }
     // Each object finds its boxes in this pass from the first, for the passes that only measure.
     ++gathers_;
@@ -307,13 +325,13 @@ void Triggers::Gather(const std::vector<BoxCollider*>& colliders) {
     triggersStill_ = false;
 }
 
-// The same boxes as the last pass: only those whose objects moved are measured again, and those that
-// swept a path last pass now stand where it ended.
+// The same boxes as the last pass: only those whose objects moved are measured again. Those that
+// swept a path last pass and were not moved since stand where it ended, by their marks alone.
 void Triggers::GatherMoved() {
     ++passes_;  // a box measured in this pass is marked with it
     looking_.clear();
-    std::swap(pathed_, lastPathed_);
-    pathed_.clear();
+    std::swap(pathedTriggers_, lastPathedTriggers_);
+    pathedTriggers_.clear();
     std::swap(moved_, movedNow_);  // what the dispatch below moves is the next pass's
     // Objects side by side mostly share a parent (the units of a board): its jumps, id and scale are
     // read once for the run of them. Nothing moves while the pass measures, and nothing the loop
@@ -321,7 +339,6 @@ void Triggers::GatherMoved() {
     const GameObject* lastParent = nullptr;
     uint64_t parentJumps = 0, parentId = 0;
     Lanes parentScale{1.0f, 1.0f, 1.0f, 0.0f};
-    std::size_t resumed = 0;  // boxes that swept a path last pass, measured again in this one
     bool unchanged = true, triggersStill = true;
     const uint64_t pass = passes_, gathers = gathers_;
     const bool indexValid = indexValid_;  // else no clear region holds
@@ -343,7 +360,6 @@ void Triggers::GatherMoved() {
             Track& track = tracks[i];
             // Worked out in registers and stored once: the track is not read back while it is written.
             const Lanes was = track.center, wasHalf = track.half;
-            if (AnyOf(track.previous != was)) ++resumed;
             const bool path = jumps == track.jumps && parentId == track.parentId;
             const Lanes scale = track.keepsSize ? parentScale : ToLanes(object->lossyScale());
             const Lanes center = position + track.localCenter * scale;
@@ -357,33 +373,24 @@ void Triggers::GatherMoved() {
             track.parentId = parentId;
             track.touchedPass = pass;
             if (unchanged && (!path || AnyOf((center != was) | (half != wasHalf)))) unchanged = false;
-            if (AnyOf(previous != center)) pathed_.push_back(i);
-            if (!track.trigger && indexValid && track.clearIndex == indexBuilds && AllOf((track.clearLow <= low) & (high <= track.clearHigh))) {
-                track.swept = true;  // a clear region is finite, and so is what lies inside it
-                continue;
-            }
-            const Extent extent{ToVec3(low), ToVec3(high)};
-            track.swept = Finite(extent.low) && Finite(extent.high);
             if (track.trigger) {
                 triggersStill = false;
-            } else if (track.swept && !(indexValid && Clear(track, extent))) {  // looked at while it is at hand
-                looking_.push_back(i);
+                if (AnyOf(previous != center)) pathedTriggers_.push_back(i);
+                continue;
             }
+            if (indexValid && track.clearIndex == indexBuilds && AllOf((track.clearLow <= low) & (high <= track.clearHigh)))
+                continue;  // still inside its clear region
+            const Extent extent{ToVec3(low), ToVec3(high)};
+            // Looked at while it is at hand.
+            if (Finite(extent.low) && Finite(extent.high) && !(indexValid && Clear(track, extent))) looking_.push_back(i);
         }
     }
     movedNow_.clear();
-    // A box that swept a path last pass and was not moved since stands where the path ended.
-    if (resumed != lastPathed_.size()) {
-        for (std::size_t i : lastPathed_) {
-            Track& track = tracks[i];
-            if (track.touchedPass == pass) continue;
-            track.previous = track.center;
-            const Extent extent = ExtentOf(track);
-            track.swept = Finite(extent.low) && Finite(extent.high);
-            if (track.trigger) triggersStill = false;
-        }
-    }
-    lastPathed_.clear();
+    // A trigger that swept a path last pass and was not moved since now stands where the path ended:
+    // its extent changed.
+    for (std::size_t i : lastPathedTriggers_)
+        if (tracks[i].touchedPass != pass) triggersStill = false;
+    lastPathedTriggers_.clear();
     unchanged_ = unchanged;
     triggersStill_ = triggersStill;
 }
@@ -400,7 +407,7 @@ void Triggers::TestPair(std::size_t bodyAt, std::size_t triggerAt) {
     const Vec3 reach = ToVec3(b.half + t.half);
     if (Overlaps(ToVec3(b.center - t.center), reach))
         nextOverlaps_.push_back(key);
-    else if (!SortedContains(overlaps_, key) && SegmentHits(ToVec3(b.previous - t.previous), ToVec3(b.center - t.center), reach))
+    else if (!SortedContains(overlaps_, key) && SegmentHits(ToVec3(From(b, passes_) - From(t, passes_)), ToVec3(b.center - t.center), reach))
         crossings_.push_back(key);
 }
 
@@ -412,7 +419,7 @@ void Triggers::BuildIndex() {
     index_.clear();
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const Track& t = tracks_[i];
-        if (!t.trigger || !t.swept) continue;
+        if (!t.trigger || !Swept(t)) continue;
         const Extent e = ExtentOf(t);
         width_ = std::max(width_, e.high.x - e.low.x);
         depth_ = std::max(depth_, e.high.z - e.low.z);
@@ -520,7 +527,7 @@ void Triggers::FindOverlaps() {
     }
     BuildIndex();
     for (std::size_t i = 0; i < tracks_.size(); ++i)
-        if (!tracks_[i].trigger && tracks_[i].swept) FindFor(i);
+        if (!tracks_[i].trigger && Swept(tracks_[i])) FindFor(i);
     std::sort(nextOverlaps_.begin(), nextOverlaps_.end());
     std::sort(crossings_.begin(), crossings_.end());
 }

@@ -72,20 +72,21 @@ public:
     void Moved(GameObject& object) { moved_.push_back(&object); }
     void Forget(GameObject& root);  // the object and its descendants go: none is looked at again
 
-    // One box as a pass sees it, and the pair of a trigger with a body; defined with the pass.
+    // One box as a pass sees it (who it is, and where it stands), and the pair of a trigger with a
+    // body; defined with the pass.
     struct Box;
+    struct Track;
     struct PairKey {
         uint64_t a, b;  // the colliders' creation order, a < b; also the order changes are reported in
         auto operator<=>(const PairKey&) const = default;
     };
 
 private:
-    // What a pass reads and writes of a box each frame, kept apart from who the box is.
-    struct Track;
     struct Extent {
         Vec3 low, high;
     };
-    static Extent ExtentOf(const Track& track);
+    Extent ExtentOf(const Track& track) const;
+    bool Swept(const Track& track) const;
     struct Leave {
         std::size_t stay = 0;  // the box that is still live
         std::shared_ptr<GameObject> left;
@@ -126,9 +127,11 @@ private:
     std::vector<Track> lastTracks_;
     std::vector<GameObject*> moved_, movedNow_;  // objects moved since the last pass; those this pass measures
     std::vector<const GameObject*> forgetting_;
-    std::vector<std::size_t> pathed_, lastPathed_;  // boxes that swept a path this pass: they stand still in the next
-    // The bodies among them not inside a clear region of the index as it stands: the ones to look up,
-    // should the triggers stay as indexed (else the whole pass is looked up again).
+    // Triggers that swept a path this pass: one not moved in the next stands still there, which changes
+    // its extent.
+    std::vector<std::size_t> pathedTriggers_, lastPathedTriggers_;
+    // The bodies this pass measured that are not inside a clear region of the index as it stands: the
+    // ones to look up, should the triggers stay as indexed (else the whole pass is looked up again).
     std::vector<std::size_t> looking_;
     std::vector<Indexed> index_;
     std::vector<Extent> indexExtents_;               // each indexed trigger's extent, in the index's order
