@@ -118,6 +118,7 @@ void BuildStar(GameObject& o, float cs) {
     spin.duration = 3.0f;
     spin.ease = Ease::Linear;
     spin.loops = -1;
+    spin.looksOnly = true;  // nothing in the game reads the turn: it is worked out only for a frame drawn
     star.starMesh = &mesh;
     star.starColletedParticalSystem = StarCollectEffect();
     star.myCollectClip = clips.starCollect;

@@ -405,6 +405,7 @@ void Engine::LogicStep() {
 void Engine::Render() {
     const int width = services_.display->drawableWidth(), height = services_.display->drawableHeight();
     if (!services_.renderer || width <= 0 || height <= 0) return;
+    tweens_->ShowLooks();
     services_.renderer->Render(*this, width, height);
     services_.display->Present();
     services_.screen->FrameDrawn(*this);  // after the frame is drawn, so a capture shows what the player saw
@@ -475,6 +476,7 @@ void Engine::EndOfFrame() {
         std::erase_if(unstarted_, [](const Listed& l) { return l.weak.expired(); });
         std::erase_if(updating_, [](const Listed& l) { return l.weak.expired(); });
         std::erase_if(colliders_, [](const Listed& l) { return l.weak.expired(); });
+        tweens_->ObjectsGone();
     }
     std::erase_if(routines_, [](const auto& e) { return e->stopped || e->owner.expired(); });
 

@@ -19,8 +19,9 @@
 //      f. end of step: destroyed objects are disabled (OnDisable, then what they Listen to ends), then
 //         OnDestroy, then removed; a scene change requested this step builds the new scene
 //   4. render: when a renderer is given and the display has a drawable (none while minimised), the
-//      renderer draws the scene as the last step left it, the display presents it, then screenshots asked
-//      for this frame are taken
+//      looks-only tweens show their values as of the last step's tween phase, the renderer draws the
+//      scene as the last step left it, the display presents it, then screenshots asked for this frame
+//      are taken
 //   5. the audio backend catches up
 // A fast-forward asked for during a frame runs after its logic steps: logic steps with no input,
 // nothing drawn and no sound started, until its test says it is done.

@@ -36,6 +36,9 @@ struct TweenState {
     bool started = false;        // delay over; start values read
     bool shown = false;          // the object shows a value of this tween past its start
     bool completeFired = false;  // inside a sequence: its OnComplete ran in this pass
+    bool joined = false;         // has joined the player's list
+    bool looksOnly = false;      // asked to be shown only when a frame is drawn
+    bool looking = false;        // plays so: not stepped, its elapsed time read from the player's clock
 
     // What a tween animates. One-axis values live in x; rotations are Euler degrees.
     TweenProperty property = TweenProperty::Position;
@@ -47,7 +50,7 @@ struct TweenState {
     bool relative = false;
     bool hasFrom = false;
     int loops = 1;
-    double elapsed = 0.0;  // delay included, every loop
+    double elapsed = 0.0;  // delay included, every loop; a looks-only tween's as of lookSince
     Ref<GameObject> target;
     float delay = 0.0f;
     float duration = 0.0f;  // one loop
@@ -72,6 +75,10 @@ struct TweenState {
     double passTime = 0.0;
 
     std::weak_ptr<TweenState> parent;
+
+    // A looks-only tween's: the player's clock, and where it stood when elapsed was last brought up to date.
+    const double* clock = nullptr;
+    double lookSince = 0.0;
 };
 
 namespace {
@@ -205,9 +212,33 @@ bool IsPlaying(const TweenState& s) {
     return parent && IsPlaying(*parent);
 }
 
+// A looks-only tween's elapsed time now: the clock has run on since it was last brought up to date
+// (unless it is paused), as it would have been added to it step by step.
+double LooksElapsed(const TweenState& s) {
+    if (!s.looking || !s.active || s.paused) return s.elapsed;
+    return s.elapsed + (*s.clock - s.lookSince);
+}
+
+// Brings a looks-only tween's elapsed time up to date; done before it pauses, plays, ends or is read.
+void Settle(TweenState& s) {
+    if (!s.looking || !s.active) return;
+    s.elapsed = LooksElapsed(s);
+    s.lookSince = *s.clock;
+}
+
+bool RenderTweenOn(TweenState& s, GameObject& target, double e);
+
+// A looks-only tween that stops (killed, paused) shows where the last tween phase left it.
+void ShowSettled(TweenState& s) {
+    if (!s.looking || !s.active) return;
+    Settle(s);
+    if (GameObject* o = s.target.get()) RenderTweenOn(s, *o, s.elapsed);
+}
+
 // Back to the start values, as if it had not played; start values already read are kept.
 void RewindState(TweenState& s) {
     s.elapsed = 0.0;
+    if (s.looking && s.active) s.lookSince = *s.clock;
     s.completeFired = false;
     if (s.isSequence) {
         for (auto it = s.items.rbegin(); it != s.items.rend(); ++it) {
@@ -358,6 +389,7 @@ bool Render(TweenState& s, double e, bool fire) { return s.isSequence ? RenderSe
 // The end state at once, without callbacks; a tween looping forever ends the loop under way.
 void CompleteState(TweenState& s) {
     if (!s.active) return;
+    Settle(s);
     if (!TargetsAlive(s)) {
         Deactivate(s);
         return;
@@ -397,6 +429,8 @@ void Adopt(const std::shared_ptr<TweenState>& seq, const std::shared_ptr<TweenSt
         Warn(*seq, where + "time " + std::to_string(at) + " is negative; placed at 0");
         at = 0.0;
     }
+    Settle(*child);
+    child->looking = false;  // in a sequence it plays step by step, as the sequence's
     if (child->elapsed > 0.0) RewindState(*child);
     child->nested = true;
     child->paused = false;
@@ -459,6 +493,10 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
         Warn(*state_, "SetLoops(" + std::to_string(loops) + "): loops are -1 (forever) or at least 1; playing once");
         loops = 1;
     }
+    if (loops > 0 && state_->looking) {
+        Warn(*state_, "SetLoops(" + std::to_string(loops) + "): a looks-only tween loops forever");
+        return *this;
+    }
     if (loops < 0 && state_->nested) {
         Warn(*state_, "SetLoops(-1): a tween in a sequence cannot loop forever; playing once");
         loops = 1;
@@ -520,6 +558,17 @@ Tween& Tween::From(float startValue) {
 
 Tween& Tween::OnComplete(TweenCallback fn) {
     if (IsActive()) state_->onComplete = std::move(fn);
+    return *this;
+}
+
+Tween& Tween::SetLooksOnly(bool looksOnly) {
+    if (!IsActive()) return *this;
+    if (state_->isSequence || state_->nested)
+        Warn(*state_, "SetLooksOnly: sequences and the tweens in them play step by step");
+    else if (state_->joined)
+        Warn(*state_, "SetLooksOnly: the tween is already playing; it plays on as it did");
+    else
+        state_->looksOnly = looksOnly;
     return *this;
 }
 
@@ -605,11 +654,15 @@ bool Controllable(const std::shared_ptr<TweenState>& s, const char* verb) {
 }  // namespace
 
 void Tween::Play() {
-    if (Controllable(state_, "Play")) state_->paused = false;
+    if (!Controllable(state_, "Play")) return;
+    Settle(*state_);
+    state_->paused = false;
 }
 
 void Tween::Pause() {
-    if (Controllable(state_, "Pause")) state_->paused = true;
+    if (!Controllable(state_, "Pause")) return;
+    ShowSettled(*state_);
+    state_->paused = true;
 }
 
 void Tween::Restart() {
@@ -626,10 +679,12 @@ void Tween::Rewind() {
 
 void Tween::Kill(bool complete) {
     if (!Controllable(state_, "Kill")) return;
-    if (complete)
+    if (complete) {
         CompleteState(*state_);
-    else
+    } else {
+        ShowSettled(*state_);
         Deactivate(*state_);
+    }
 }
 
 void Tween::Complete() {
@@ -642,7 +697,7 @@ bool Tween::IsPlaying() const { return state_ && ws::IsPlaying(*state_); }
 
 float Tween::Duration() const { return state_ ? static_cast<float>(LoopDuration(*state_)) : 0.0f; }
 
-float Tween::Elapsed() const { return state_ ? static_cast<float>(state_->elapsed) : 0.0f; }
+float Tween::Elapsed() const { return state_ ? static_cast<float>(LooksElapsed(*state_)) : 0.0f; }
 
 // ---- the player ----
 
@@ -654,6 +709,7 @@ Tweens::Tweens() {
     tweens_.reserve(kWarmStates);
     fresh_.reserve(kWarmStates);
     killed_.reserve(kWarmStates);
+    looks_.reserve(kWarmStates);
     std::vector<std::shared_ptr<TweenState>> states;
     states.reserve(kWarmStates);
     for (std::size_t i = 0; i < kWarmStates; ++i) states.push_back(std::allocate_shared<TweenState>(BlockPool<TweenState>()));
@@ -723,13 +779,15 @@ Tween Tweens::Add(std::shared_ptr<TweenState> s) {
 
 int Tweens::Kill(const GameObject& target, bool complete) {
     int count = 0;
-    for (auto* list : {&tweens_, &fresh_}) {
+    for (auto* list : {&tweens_, &fresh_, &looks_}) {
         for (const auto& s : *list) {  // completing runs no callback, so the lists hold still
             if (!s->active || s->nested || !Targets(*s, target)) continue;
-            if (complete)
+            if (complete) {
                 CompleteState(*s);
-            else
+            } else {
+                ShowSettled(*s);
                 Deactivate(*s);
+            }
             ++count;
         }
     }
@@ -739,7 +797,7 @@ int Tweens::Kill(const GameObject& target, bool complete) {
 int Tweens::Complete(const GameObject& target) { return Kill(target, true); }
 
 bool Tweens::IsTweening(const GameObject& target) const {
-    for (const auto* list : {&tweens_, &fresh_})
+    for (const auto* list : {&tweens_, &fresh_, &looks_})
         for (const auto& s : *list)
             if (!s->nested && ws::IsPlaying(*s) && Targets(*s, target)) return true;
     return false;
@@ -747,7 +805,7 @@ bool Tweens::IsTweening(const GameObject& target) const {
 
 int Tweens::PlayingCount() const {
     int count = 0;
-    for (const auto* list : {&tweens_, &fresh_})
+    for (const auto* list : {&tweens_, &fresh_, &looks_})
         for (const auto& s : *list)
             if (!s->nested && ws::IsPlaying(*s)) ++count;
     return count;
@@ -758,9 +816,26 @@ void Tweens::Advance(float dt) {
     // those its callbacks make wait for the next. Both lists keep their storage from step to step.
     for (auto& s : fresh_) {
         if (!s->active || s->nested) continue;
+        s->joined = true;
+        if (s->looksOnly && s->loops < 0) {
+            // Not stepped: its time is the clock's from here on, before this step's is added.
+            s->looking = true;
+            s->clock = &clock_;
+            s->lookSince = clock_;
+            looks_.push_back(std::move(s));
+            continue;
+        }
+        if (s->looksOnly) Warn(*s, "SetLooksOnly: only a tween looping forever can be looks-only; it plays step by step");
         tweens_.push_back(std::move(s));
     }
     fresh_.clear();
+    clock_ += dt;
+    // The looks-only are tidied after objects were removed, and once their list has doubled, so a run
+    // that draws nothing keeps none that has ended for long.
+    if (looks_.size() >= looksTidyAt_) {
+        TidyLooks();
+        looksTidyAt_ = std::max<std::size_t>(kLooksTidyAt, 2 * looks_.size());
+    }
 
     // Callbacks add tweens to fresh_ only, and may empty this list (KillAll): walk it by index. A
     // KillAll meanwhile keeps the killed until the walk ends, so the tween running stays whole without
@@ -804,8 +879,35 @@ void Tweens::Advance(float dt) {
     if (ended) std::erase_if(tweens_, [](const auto& s) { return !s->active || s->nested; });
 }
 
+void Tweens::TidyLooks() {
+    std::erase_if(looks_, [](const auto& s) {
+        if (s->active && !s->nested && s->looking && !s->target.IsValid()) Deactivate(*s);  // its object is gone
+        return !s->active || s->nested || !s->looking;
+    });
+}
+
+void Tweens::ShowLooks() {
+    bool ended = false;
+    for (const auto& sp : looks_) {
+        TweenState& s = *sp;
+        if (!s.active || s.nested || !s.looking) {
+            ended = true;
+            continue;
+        }
+        GameObject* const target = s.target.get();
+        if (!target) {
+            Deactivate(s);
+            ended = true;
+            continue;
+        }
+        if (!s.paused) RenderTweenOn(s, *target, LooksElapsed(s));
+    }
+    if (ended) TidyLooks();
+}
+
 void Tweens::KillAll() {
-    for (auto* list : {&tweens_, &fresh_}) {
+    for (const auto& s : looks_) Settle(*s);  // nothing more is drawn: the objects are going too
+    for (auto* list : {&tweens_, &fresh_, &looks_}) {
         for (const auto& s : *list) Deactivate(*s);
         if (advancing_ && list == &tweens_) killed_.insert(killed_.end(), list->begin(), list->end());
         list->clear();

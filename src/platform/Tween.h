@@ -14,9 +14,15 @@
 // A tween placed in a sequence plays only as part of it: control the sequence, not the tween.
 // Sequence callbacks run when the timeline passes their time going forward.
 //
+// A looks-only tween (a star's turn: looping forever, read by no game code) is not stepped. Its
+// elapsed time is the tween phases' since it joined, and the engine shows it on its object when a
+// frame is drawn, as of the last tween phase; headless, its object keeps its start value. Paused,
+// killed or completed, it shows where the last tween phase left it, as a stepped tween would.
+//
 //   engine.tweens().Move(unit, target, 8.0f).SetSpeedBased().SetEase(Ease::Linear).OnComplete([] { ... });
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +65,7 @@ public:
     Tween& From(Vec3 startValue);                  // start here, applied at once
     Tween& From(float startValue);                 // for one-axis tweens
     Tween& OnComplete(TweenCallback fn);  // replaces an earlier one
+    Tween& SetLooksOnly(bool looksOnly = true);  // before it plays; for a tween looping forever alone
 
     // Sequences: tweens and callbacks placed on one timeline.
     Tween& Append(Tween tween);                      // after everything placed so far
@@ -110,15 +117,25 @@ public:
 
     // Engine: advance every playing tween by the frame's duration and run finished callbacks.
     void Advance(float dt);
+    // Engine, before a frame is drawn: every looks-only tween shows its value as of the last Advance.
+    void ShowLooks();
+    // Engine: objects were removed in this step; looks-only tweens on them die in the next Advance.
+    void ObjectsGone() { looksTidyAt_ = 0; }
     void KillAll();
 
 private:
+    void TidyLooks();  // lets go of the looks-only that ended or whose object is gone
+
     std::shared_ptr<TweenState> NewState(GameObject& target, TweenProperty property, Vec3 goal, float duration);
     Tween Add(std::shared_ptr<TweenState> s);
 
     std::vector<std::shared_ptr<TweenState>> tweens_;
     std::vector<std::shared_ptr<TweenState>> fresh_;  // made since the last Advance; join the next
     std::vector<std::shared_ptr<TweenState>> killed_;  // killed while Advance walks: kept until it ends
+    std::vector<std::shared_ptr<TweenState>> looks_;   // the looks-only, not stepped
+    static constexpr std::size_t kLooksTidyAt = 64;
+    std::size_t looksTidyAt_ = kLooksTidyAt;
+    double clock_ = 0.0;  // the sum of every Advance's duration
     bool advancing_ = false;
 };
 
@@ -138,6 +155,7 @@ public:
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     bool autoPlay = true;
+    bool looksOnly = false;  // shown only when a frame is drawn (see Tween::SetLooksOnly)
     Ref<GameObject> target;  // none: this component's own object
 
     void Restart();

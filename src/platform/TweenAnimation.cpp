@@ -30,7 +30,7 @@ Tween TweenAnimation::Make() {
         case TweenProperty::Rotation: t = tweens.Rotate(o, to, duration, rotateMode); break;
         case TweenProperty::Scale: t = tweens.Scale(o, to, duration); break;
     }
-    t.From(startValue_).SetRelative(relative).SetDelay(delay).SetEase(ease).SetLoops(loops, loopType);
+    t.From(startValue_).SetRelative(relative).SetDelay(delay).SetEase(ease).SetLoops(loops, loopType).SetLooksOnly(looksOnly);
     return t;
 }
 
