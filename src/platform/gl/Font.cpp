@@ -49,6 +49,12 @@ bool FontAtlas::MappedFile::Open(const std::string& path) {
     return size_ > 0;
 }
 
+void FontAtlas::MappedFile::LetPagesGo() const {
+#ifdef MADV_DONTNEED
+    if (data_) ::madvise(data_, size_, MADV_DONTNEED);
+#endif
+}
+
 void FontAtlas::MappedFile::Close() {
     if (data_) ::munmap(data_, size_);
     data_ = nullptr;
@@ -63,6 +69,7 @@ bool FontAtlas::Load(const std::string& folder, Log& log) {
             log.Error("Renderer: cannot read the font " + path + " (install fonts-dejavu-core); text is not drawn");
             return loaded_ = false;
         }
+        files_[i].LetPagesGo();
     }
     return loaded_ = true;
 }
@@ -113,6 +120,7 @@ const FontAtlas::Baked& FontAtlas::Bake(bool bold, int pixels) {
     const float scale = stbtt_ScaleForPixelHeight(&info_[bold], static_cast<float>(pixels));
     b.ascent = static_cast<float>(ascent) * scale;
     b.descent = -static_cast<float>(descent) * scale;
+    files_[bold].LetPagesGo();  // a bake reads most of the font: about 0.7 MB for both, until the next size
     return baked_.emplace(std::make_pair(bold, pixels), b).first->second;
 }
 
@@ -125,6 +133,7 @@ std::vector<unsigned char> FontAtlas::TakePixels(std::size_t i) {
     out.assign(static_cast<std::size_t>(p.width) * p.bakeHeight, 0);
     std::array<stbtt_bakedchar, kCount> chars{};
     stbtt_BakeFontBitmap(files_[p.bold].data(), 0, static_cast<float>(p.size), out.data(), p.width, p.bakeHeight, kFirst, kCount, chars.data());
+    files_[p.bold].LetPagesGo();
     out.resize(static_cast<std::size_t>(p.width) * p.rows);
     return out;
 }

@@ -75,6 +75,9 @@ private:
         ~MappedFile() { Close(); }
         bool Open(const std::string& path);
         void Close();
+        // Drops the pages read so far from the game's memory (they stay in the system's file cache);
+        // the next bake reads what it needs again.
+        void LetPagesGo() const;
         const unsigned char* data() const { return data_; }
         bool empty() const { return size_ == 0; }
 
