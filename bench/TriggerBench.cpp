@@ -1,7 +1,8 @@
 // A bare engine's frame (the trigger pass and little else) as the board fills: pieces (trigger boxes)
 // scattered over a 64 x 64 board, one unit body for every eight pieces sliding across it. Each frame is
 // timed on its own: min and median in microseconds, and how that grows with the boxes. The game's real
-// frame on a big board is bench_frames' BigBoardWhileSliding.
+// frame on a big board is bench_frames' BigBoardWhileSliding; TriggerPassInLanes is the pass alone on
+// that board's boxes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,5 +79,65 @@ void TriggerPass(benchmark::State& state) {
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(TriggerPass)->Arg(16)->Arg(256)->Arg(1024);
+
+// The big board's own boxes for the pass alone: 1,024 unit bodies on one board object, their boxes
+// keeping their size as the game's do, 32 a row on the even rows, and the 128 stars' trigger boxes on
+// the odd rows (the obstacles carry no box). Every unit slides a tenth of a cell a frame along its row,
+// 32 cells one way and then back, as the game's swipes left and right do: the frame the game spends
+// on the pass while all slide, without the tweens that move them.
+struct LaneBoard {
+    ws::Engine engine{ws::EngineOptions{.echoLog = false}, ws::HeadlessServices()};
+    std::vector<ws::GameObject*> units;
+    int frame = 0;
+
+    LaneBoard() {
+        ws::GameObject& board = engine.CreateObject("Board");
+        for (int y = 1; y < kBoard; y += 2) {
+            for (int x = 2; x < kBoard; x += 16) {
+                auto& star = engine.CreateObject("Star", &board);
+                star.SetLocalPosition({static_cast<float>(x), 0.0f, static_cast<float>(y)});
+                star.AddComponent<ws::BoxCollider>().SetTrigger(true).SetSize(ws::Vec3(0.5f));
+            }
+        }
+        for (int y = 0; y < kBoard; y += 2) {
+            for (int x = 0; x < kBoard / 2; ++x) {
+                auto& unit = engine.CreateObject("Unit", &board);
+                unit.SetLocalPosition({static_cast<float>(x), 0.0f, static_cast<float>(y)});
+                unit.AddComponent<ws::BoxCollider>().SetSize(ws::Vec3(0.8f)).SetKeepsSize(true);
+                units.push_back(&unit);
+            }
+        }
+    }
+
+    void Slide() {
+        const float step = (frame++ / 320) % 2 == 0 ? 0.1f : -0.1f;
+        for (ws::GameObject* unit : units) unit->SetLocalPosition(unit->localPosition() + ws::Vec3(step, 0.0f, 0.0f));
+    }
+};
+
+void TriggerPassInLanes(benchmark::State& state) {
+    LaneBoard board;
+    for (int i = 0; i < 60; ++i) {
+        board.Slide();
+        board.engine.Step();
+    }
+    uint64_t allocations = 0;
+    std::vector<double> us;
+    for (auto _ : state) {
+        board.Slide();
+        const uint64_t before = ws::bench::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
+        board.engine.Step();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        allocations += ws::bench::AllocationCount() - before;
+    }
+    const ws::bench::Spread spread = ws::bench::SpreadOf(us);
+    state.counters["boxes"] = static_cast<double>(board.units.size()) + 128.0;
+    state.counters["min_us"] = spread.min;
+    state.counters["median_us"] = spread.median;
+    state.counters["p99_us"] = spread.p99;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(TriggerPassInLanes)->Iterations(3000);
 
 }  // namespace

@@ -382,7 +382,7 @@ void Triggers::GatherMoved() {
                 continue;  // still inside its clear region
             const Extent extent{ToVec3(low), ToVec3(high)};
             // Looked at while it is at hand.
-            if (Finite(extent.low) && Finite(extent.high) && !(indexValid && Clear(track, extent))) looking_.push_back(i);
+            if (Finite(extent.low) && Finite(extent.high) && !(indexValid && Clear(i, extent))) looking_.push_back(i);
         }
     }
     movedNow_.clear();
@@ -479,8 +479,13 @@ void Triggers::FindFor(std::size_t body) {
 // A body far from every trigger keeps a clear region around its path, which no trigger's extent meets:
 // while its path stays inside, the broad phase would find no trigger for it, so none is looked up.
 // The region reaches a few box sizes out, drawn back on each side where a trigger is nearer.
-bool Triggers::Clear(Track& body, const Extent& path) {
-    const float reach = std::max(4.0f * std::max({body.half[0], body.half[1], body.half[2]}), 1.0f);
+bool Triggers::Clear(std::size_t at, const Extent& path) {
+    Track& body = tracks_[at];
+    // Bodies that move together (a board's units, all sliding) are given regions of four lengths, so
+    // that not all of them leave theirs in the same frame.
+    const float stagger = 1.0f + 0.25f * static_cast<float>(at % 4);
+    const float reach = stagger * std::max(4.0f * std::max({body.half[0], body.half[1], body.half[2]}), 1.0f);
+    const Vec3 moving = ToVec3(body.center - body.previous);  // this pass's step
     Vec3 low = path.low - reach, high = path.high + reach;
     // Looked up a little wider than the region, so that no rounding at its edge hides a trigger.
     near_.clear();
@@ -493,14 +498,21 @@ bool Triggers::Clear(Track& body, const Extent& path) {
     for (const Extent* t : near_) {
         if (!(t->high.x >= low.x && t->low.x <= high.x && t->high.y >= low.y && t->low.y <= high.y && t->high.z >= low.z && t->low.z <= high.z))
             continue;
-        // Drawn back halfway to the trigger along the axis where the gap is widest.
+        // Drawn back halfway to the trigger along the axis where the gap is widest, among those the
+        // body is not moving along if it can be: a body sliding past a trigger beside its lane keeps
+        // its region's length ahead, and so its region for longer.
         int axis = 0;
         float widest = -1.0f;
-        bool above = false;
+        bool above = false, across = false;
         for (int i = 0; i < 3; ++i) {
             const float upGap = t->low[i] - path.high[i], downGap = path.low[i] - t->high[i];
-            if (upGap > widest) widest = upGap, axis = i, above = true;
-            if (downGap > widest) widest = downGap, axis = i, above = false;
+            const float gap = std::max(upGap, downGap);  // at most one of them is positive
+            const bool still = moving[i] == 0.0f;
+            if (!(gap > 0.0f) || !((still && !across) || (still == across && gap > widest))) continue;
+            widest = gap;
+            axis = i;
+            above = upGap > downGap;
+            across = still;
         }
         if (!(widest > 0.0f)) return false;
         if (above)

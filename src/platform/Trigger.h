@@ -105,7 +105,7 @@ private:
     void FindMovedOverlaps();
     void BuildIndex();
     void FindFor(std::size_t body);
-    bool Clear(Track& body, const Extent& extent);
+    bool Clear(std::size_t body, const Extent& path);
     template <class Fn>
     void ForTriggersNear(Vec3 low, Vec3 high, Fn&& fn) const;
     void TestPair(std::size_t body, std::size_t trigger);
