@@ -100,8 +100,16 @@ void UnitMover::OnDisable() {
 // The load that removes a board sets the counter back to 0 first: from then on the board's units
 // neither take nor give back counts, and write no cells, which now belong to the next board.
 bool UnitMover::BoardGoing() const {
-    const LevelInfo* board = gameObject().GetComponentInParent<LevelInfo>();
-    return (board ? board->gameObject() : gameObject()).destroyPending();
+    const GameObject* parent = gameObject().parent();
+    GameObject* board = parent && parent == boardFoundFrom_ ? board_.get() : nullptr;
+    if (!board) {
+        if (const LevelInfo* info = gameObject().GetComponentInParent<LevelInfo>()) {
+            board = &info->gameObject();
+            board_ = board;
+            boardFoundFrom_ = parent;
+        }
+    }
+    return (board ? *board : gameObject()).destroyPending();
 }
 
 }  // namespace ws

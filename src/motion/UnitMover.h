@@ -39,6 +39,10 @@ private:
     void Arrive(Vec3 target);
     bool BoardGoing() const;
     bool lifted_ = false;
+    // The board found above this unit, and the parent it was found through: looked for again only if
+    // the unit moves under another parent (a thousand units arrive in one step).
+    mutable Ref<GameObject> board_;
+    mutable const GameObject* boardFoundFrom_ = nullptr;
     Vec3 target_{0.0f};
     Tween step_;  // the step in progress; killed by a teleporter or transporter that takes the unit over
 };

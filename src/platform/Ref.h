@@ -31,6 +31,9 @@ public:
     // frame's thread, so while the weak reference holds the plain pointer is good: reading it costs
     // no count taken and given back, which a frame that moves a thousand units does a thousand times.
     T* get() const { return ptr_.expired() ? nullptr : raw_; }
+    // The target as it was when set, unchecked: only for code that knows it has not gone since (the
+    // tween player between steps that removed no object).
+    T* unchecked() const { return raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }

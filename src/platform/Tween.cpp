@@ -293,6 +293,21 @@ bool RenderTweenOn(TweenState& s, GameObject& target, double e) {
     return false;
 }
 
+// A move by its world position in its one loop, past its delay and short of its end (a unit's step):
+// what RenderTweenOn would show, without the rest of its cases; false if it is not such a step.
+inline bool StepMove(TweenState& s, GameObject& o, double e) {
+    if (s.property != TweenProperty::Position || s.loops != 1 || !s.started) return false;
+    const double d = s.duration;
+    if (!(d > 0.0) || e + kTimeSlack < s.delay || e + kTimeSlack >= s.delay + d) return false;
+    s.shown = true;
+    const double p = std::max(0.0, e - s.delay);
+    const float t = static_cast<float>(p / d);
+    const Motion motion = s.loopType == LoopType::Restart && s.shownLoop != 0 ? Motion::Jump : Motion::Continuous;
+    o.SetPosition(glm::mix(s.start, s.end, Evaluate(s.ease, t)), motion);
+    s.shownLoop = 0;
+    return true;
+}
+
 // Moves a sequence's timeline from where it stands to time b of the current pass, showing every
 // nested tween whose stretch was crossed; false if a callback ended the sequence.
 bool ScrubTo(TweenState& s, double b, bool fire) {
@@ -830,9 +845,10 @@ void Tweens::Advance(float dt) {
     }
     fresh_.clear();
     clock_ += dt;
-    // The looks-only are tidied after objects were removed, and once their list has doubled, so a run
-    // that draws nothing keeps none that has ended for long.
-    if (looks_.size() >= looksTidyAt_) {
+    // Targets are looked up only after objects were removed; the looks-only are tidied then too, and
+    // once their list has doubled, so a run that draws nothing keeps none that has ended for long.
+    const bool lookUpTargets = std::exchange(objectsGone_, false);
+    if (lookUpTargets || looks_.size() >= looksTidyAt_) {
         TidyLooks();
         looksTidyAt_ = std::max<std::size_t>(kLooksTidyAt, 2 * looks_.size());
     }
@@ -851,14 +867,15 @@ void Tweens::Advance(float dt) {
             continue;
         }
         if (s->paused) continue;
-        // A lone tween (a unit's step, a star's turn) looks its target up once.
-        GameObject* const target = s->isSequence ? nullptr : s->target.get();
+        // A lone tween (a unit's step) looks its target up only in a step after objects were removed.
+        GameObject* const target = s->isSequence ? nullptr : lookUpTargets ? s->target.get() : s->target.unchecked();
         if (s->isSequence ? !TargetsAlive(*s) : !target) {
             Deactivate(*s);
             ended = true;
             continue;
         }
         s->elapsed += dt;
+        if (target && StepMove(*s, *target, s->elapsed)) continue;
         const bool done = target ? RenderTweenOn(*s, *target, s->elapsed) : RenderSequence(*s, s->elapsed, true);
         if (!target) ended = true;
         if (done && s->active) {

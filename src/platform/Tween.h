@@ -119,8 +119,9 @@ public:
     void Advance(float dt);
     // Engine, before a frame is drawn: every looks-only tween shows its value as of the last Advance.
     void ShowLooks();
-    // Engine: objects were removed in this step; looks-only tweens on them die in the next Advance.
-    void ObjectsGone() { looksTidyAt_ = 0; }
+    // Engine: objects were removed in this step; tweens on them die in the next Advance. Objects go
+    // only so, so in a step after none went, every tween's target is still there.
+    void ObjectsGone() { objectsGone_ = true; }
     void KillAll();
 
 private:
@@ -136,6 +137,7 @@ private:
     static constexpr std::size_t kLooksTidyAt = 64;
     std::size_t looksTidyAt_ = kLooksTidyAt;
     double clock_ = 0.0;  // the sum of every Advance's duration
+    bool objectsGone_ = false;
     bool advancing_ = false;
 };
 

@@ -117,6 +117,24 @@ TEST_F(UnitMoverTest, SpikesRisingOnTheTargetKillTheUnitOnArrival) {
     EXPECT_FALSE(idle.IsPlaying()) << "a dead unit's idle animation stays stopped";
 }
 
+// A unit knows which board it is on: taken over by another board, it follows that one's going.
+TEST_F(UnitMoverTest, AUnitMovedToAnotherBoardGoesWithThatBoard) {
+    TestBoard board(engine, {3, 1});
+    UnitMover& unit = board.AddUnit(0, 0);
+    engine.Step();
+    unit.MoveToPosition(board.At(1, 0));  // the unit has found its board
+    engine.AdvanceSeconds(0.5);
+    ASSERT_EQ(counts, (std::vector<int>{1, -1}));
+
+    GameObject& other = engine.CreateObject("Other");
+    other.AddComponent<LevelInfo>();
+    GameObject& otherUnits = engine.CreateObject("Units", &other);
+    unit.gameObject().SetParent(&otherUnits);
+    other.Destroy();
+    unit.MoveToPosition(board.At(2, 0));
+    EXPECT_EQ(counts, (std::vector<int>{1, -1})) << "its new board is going: it takes no count";
+}
+
 TEST_F(UnitMoverTest, DisabledMidStepReleasesExactlyOneCount) {
     TestBoard board(engine, {5, 1});
     UnitMover& behind = board.AddUnit(0, 0, "behind");

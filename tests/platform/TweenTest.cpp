@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "platform/headless/HeadlessServices.h"
 
@@ -435,6 +436,51 @@ TEST_F(TweenTest, TweenOnADestroyedObjectDiesSilently) {
     EXPECT_FALSE(alone.IsActive());
     EXPECT_FALSE(seq.IsActive());
     EXPECT_EQ(calls, 0);
+}
+
+// The player looks a tween's object up only in a step after objects were removed: one removed after
+// any phase of any step, while many tweens play, still ends its tweens and no other.
+TEST_F(TweenTest, ObjectsRemovedInAnyPhaseEndTheirTweensAndOnlyThem) {
+    enum class When { Update, TweenCallback, Routine };
+    struct Doomer : Component {
+        When when = When::Update;
+        GameObject* doomed = nullptr;
+        int atStep = 0, steps = 0;
+        Routine Later() {
+            co_await Wait(0.0);
+            doomed->Destroy();
+        }
+        void OnUpdate() override {
+            ++steps;
+            if (when == When::Update && steps == atStep) doomed->Destroy();
+            if (when == When::Routine && steps + 1 == atStep) StartRoutine(Later());
+        }
+    };
+    for (const When when : {When::Update, When::TweenCallback, When::Routine}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        std::vector<GameObject*> movers;
+        std::vector<Tween> moves;
+        for (int i = 0; i < 6; ++i) {
+            movers.push_back(&engine.CreateObject("mover" + std::to_string(i)));
+            moves.push_back(tweens.Move(*movers.back(), {1, 0, 0}, 0.5f).SetEase(Ease::Linear));
+        }
+        auto& doomer = engine.CreateObject("doomer").AddComponent<Doomer>();
+        doomer.when = when;
+        doomer.doomed = movers[2];
+        doomer.atStep = 5;
+        if (when == When::TweenCallback) tweens.Sequence().AppendInterval(4.0f / 60.0f).AppendCallback([&] { movers[2]->Destroy(); });
+        engine.Advance(12);
+        EXPECT_FALSE(moves[2].IsActive());
+        for (int i : {0, 1, 3, 4, 5}) {
+            EXPECT_TRUE(moves[i].IsActive());
+            EXPECT_NEAR(movers[i]->position().x, 12.0f / 30.0f, 1e-4f);
+        }
+        engine.Advance(20);
+        for (int i : {0, 1, 3, 4, 5}) EXPECT_EQ(movers[i]->position(), Vec3(1, 0, 0));
+        for (int i : {0, 1, 3, 4, 5}) movers[i]->Destroy();
+        doomer.gameObject().Destroy();
+        engine.Step();
+    }
 }
 
 TEST_F(TweenTest, HandlesStaySafeAfterTheirTweenIsGone) {
