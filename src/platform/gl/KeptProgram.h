@@ -1,8 +1,8 @@
 // A linked program kept on disk between runs, as the driver gives it out (glGetProgramBinary). A later
-// start loads it instead of compiling its shaders: on Mesa the GLSL compiler's first use alone holds
-// about 7 MB for the rest of the run. The file's name carries a hash of the driver and of the sources,
-// so another driver or changed shaders look for another file; a file that is damaged or that the driver
-// refuses is compiled again and written anew.
+// start loads it instead of compiling its shaders: on Mesa a compile costs time, and the compiler's code
+// and some of its heap stay resident even once it is released. The file's name carries a hash of the
+// driver and of the sources, so another driver or changed shaders look for another file; a file that is
+// damaged or that the driver refuses is compiled again and written anew.
 #pragma once
 
 #include <epoxy/gl.h>
