@@ -110,6 +110,17 @@ bool Plain(const Quat& rotation, const Vec3& scale) {
 }
 }  // namespace
 
+// The pass is told of the move, and the children, whose worlds hang on this one, go stale.
+inline void GameObject::PositionChanged() {
+    if (boxCount_ > 0 && !movedListed_ && !destroyPending_) {
+        movedListed_ = true;
+        engine_->triggers().Moved(*this);
+    }
+    if (childrenStale_) return;
+    childrenStale_ = true;
+    for (const auto& child : children_) child->WorldChanged();
+}
+
 void GameObject::SetLocalPosition(Vec3 p, Motion motion) {
     localPosition_ = p;
     if (motion == Motion::Jump) ++jumpCount_;
@@ -167,17 +178,6 @@ void GameObject::WorldChanged() {
     PositionChanged();
 }
 
-// The pass is told of the move, and the children, whose worlds hang on this one, go stale.
-void GameObject::PositionChanged() {
-    if (boxCount_ > 0 && !movedListed_ && !destroyPending_) {
-        movedListed_ = true;
-        engine_->triggers().Moved(*this);
-    }
-    if (childrenStale_) return;
-    childrenStale_ = true;
-    for (const auto& child : children_) child->WorldChanged();
-}
-
 void GameObject::MoveUnder(GameObject* parent) {
     parent_ = parent;
     WorldChanged();
@@ -192,7 +192,15 @@ void GameObject::SetPosition(Vec3 p, Motion motion) {
     }
     const WorldTransform& up = parent_->World();  // read once: every unit of a board sets its position each step
     if (up.plain) {
-        SetLocalPosition(p - up.position, motion);
+        if (worldStale_) {
+            SetLocalPosition(p - up.position, motion);
+            return;
+        }
+        // What SetLocalPosition does with a known world under a plain parent, without asking again.
+        localPosition_ = p - up.position;
+        if (motion == Motion::Jump) ++jumpCount_;
+        world_.position = up.position + localPosition_;
+        PositionChanged();
         return;
     }
     const Vec3 s = up.scale;
