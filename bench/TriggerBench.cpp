@@ -54,9 +54,9 @@ struct Board {
     }
 };
 
-void TriggerPass(benchmark::State& state) {
-    const int pieces = static_cast<int>(state.range(0));
-    Board board(pieces);
+// Warms the board up, then times each step after a slide, and counts what the steps allocate.
+template <class SlidingBoard>
+void TimeSlidingSteps(benchmark::State& state, SlidingBoard& board) {
     for (int i = 0; i < 60; ++i) {
         board.Slide();
         board.engine.Step();
@@ -72,11 +72,17 @@ void TriggerPass(benchmark::State& state) {
         allocations += ws::bench::AllocationCount() - before;
     }
     const ws::bench::Spread spread = ws::bench::SpreadOf(us);
-    state.counters["boxes"] = pieces + static_cast<int>(board.units.size());
     state.counters["min_us"] = spread.min;
     state.counters["median_us"] = spread.median;
     state.counters["p99_us"] = spread.p99;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void TriggerPass(benchmark::State& state) {
+    const int pieces = static_cast<int>(state.range(0));
+    Board board(pieces);
+    TimeSlidingSteps(state, board);
+    state.counters["boxes"] = pieces + static_cast<int>(board.units.size());
 }
 BENCHMARK(TriggerPass)->Arg(16)->Arg(256)->Arg(1024);
 
@@ -117,26 +123,8 @@ struct LaneBoard {
 
 void TriggerPassInLanes(benchmark::State& state) {
     LaneBoard board;
-    for (int i = 0; i < 60; ++i) {
-        board.Slide();
-        board.engine.Step();
-    }
-    uint64_t allocations = 0;
-    std::vector<double> us;
-    for (auto _ : state) {
-        board.Slide();
-        const uint64_t before = ws::bench::AllocationCount();
-        const auto start = std::chrono::steady_clock::now();
-        board.engine.Step();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        allocations += ws::bench::AllocationCount() - before;
-    }
-    const ws::bench::Spread spread = ws::bench::SpreadOf(us);
+    TimeSlidingSteps(state, board);
     state.counters["boxes"] = static_cast<double>(board.units.size()) + 128.0;
-    state.counters["min_us"] = spread.min;
-    state.counters["median_us"] = spread.median;
-    state.counters["p99_us"] = spread.p99;
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(TriggerPassInLanes)->Iterations(3000);
 

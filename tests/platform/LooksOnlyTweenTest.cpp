@@ -19,19 +19,10 @@
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "platform/headless/HeadlessServices.h"
+#include "support/DrawableDisplay.h"
 
 namespace ws {
 namespace {
-
-struct DrawingDisplay final : Display {
-    bool Open(const WindowSettings&, std::string&) override { return true; }
-    void Close() override {}
-    bool isOpen() const override { return true; }
-    int drawableWidth() const override { return 414; }
-    int drawableHeight() const override { return 736; }
-    void Present() override {}
-    std::vector<DisplayEvent> TakeEvents() override { return {}; }
-};
 
 struct CallingRenderer final : Renderer {
     std::function<void()> onRender;
@@ -75,7 +66,7 @@ class LooksOnlyTweenTest : public ::testing::Test {
 protected:
     LooksOnlyTweenTest() {
         EngineServices services = HeadlessServices();
-        services.display = std::make_unique<DrawingDisplay>();
+        services.display = std::make_unique<DrawableDisplay>();
         auto renderer = std::make_unique<CallingRenderer>();
         drawing = renderer.get();
         services.renderer = std::move(renderer);

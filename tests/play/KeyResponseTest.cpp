@@ -7,20 +7,10 @@
 
 #include "play/PlayHelpers.h"
 #include "platform/Renderer.h"
+#include "support/DrawableDisplay.h"
 
 namespace ws::play {
 namespace {
-
-// A window that is always there to draw into.
-struct DrawableDisplay final : Display {
-    bool Open(const WindowSettings&, std::string&) override { return true; }
-    void Close() override {}
-    bool isOpen() const override { return true; }
-    int drawableWidth() const override { return 414; }
-    int drawableHeight() const override { return 736; }
-    void Present() override {}
-    std::vector<DisplayEvent> TakeEvents() override { return {}; }
-};
 
 // Notes where the player's unit stands in every frame it draws, and in which display frame.
 struct WatchingRenderer final : Renderer {
